@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// UTF-8 <-> UTF-16 conversion: the one place where text changes its encoding form.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessarin::sys {
+
+/**
+ * Converts UTF-8 to UTF-16 (surrogate pairs above U+FFFF).
+ * Malformed sequences (overlong forms, surrogates, truncated sequences, values above U+10FFFF)
+ * become U+FFFD, one per maximal ill-formed subpart; if valid is given it is set to false then.
+ */
+std::u16string Utf8ToUtf16(std::string_view utf8, bool* valid = nullptr);
+
+/**
+ * Converts UTF-16 to UTF-8. An unpaired surrogate becomes U+FFFD (EF BF BD);
+ * if valid is given it is set to false then.
+ */
+std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid = nullptr);
+
+/** True when the bytes are well-formed UTF-8. */
+bool IsValidUtf8(std::string_view bytes);
+
+/** Decodes UTF-16LE bytes (no byte-order mark handling); an odd trailing byte is ignored. */
+std::u16string Utf16LeBytesToString(std::string_view bytes);
+
+/** Encodes UTF-16 code units as UTF-16LE bytes. */
+std::string StringToUtf16LeBytes(std::u16string_view text);
+
+} // namespace tessarin::sys
