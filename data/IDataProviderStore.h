@@ -22,7 +22,7 @@ class IDataProviderStore : public CryptoPP::Store, private CryptoPP::FilterPutSp
 public:
     IDataProviderStore();
 
-    /** window end − position. */
+    /** window end − position, plus bytes a blocked target has not taken yet. */
     CryptoPP::lword MaxRetrievable() const override;
     size_t TransferTo2(CryptoPP::BufferedTransformation& target, CryptoPP::lword& transferBytes,
                        const std::string& channel = CryptoPP::DEFAULT_CHANNEL, bool blocking = true) override;
@@ -43,6 +43,7 @@ private:
     // Reads n bytes at offset into space: through the cache for small pieces, directly for large ones.
     int ReadWindow(std::uint64_t offset, std::uint64_t n, CryptoPP::byte* space, std::uint64_t* delivered) const;
     [[noreturn]] static void ThrowReadError();
+    std::uint64_t Remaining() const;
 
     mutable CDataProviderCache m_cache{4096};
     IDataProvider* m_provider = nullptr;
