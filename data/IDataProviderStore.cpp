@@ -98,9 +98,11 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
     }
     bool readFailed = false;
     while (requested > 0 && m_position < m_windowEnd) {
+        // The target's own space is taken only when it holds the whole piece: a hash lends just the rest of
+        // its 64-byte block, and reading in such steps would make the data layer the bottleneck.
         size_t spaceSize = kBlockSize;
-        const size_t desired = static_cast<size_t>(std::min<lword>(requested, kBlockSize));
-        m_space = HelpCreatePutSpace(target, channel, 1, desired, spaceSize);
+        const size_t piece = static_cast<size_t>(std::min<lword>({requested, kBlockSize, Remaining()}));
+        m_space = HelpCreatePutSpace(target, channel, piece, piece, spaceSize);
         const std::uint64_t n = std::min<std::uint64_t>({requested, spaceSize, Remaining()});
         std::uint64_t delivered = 0;
         const int ok = ReadWindow(m_position, n, m_space, &delivered);

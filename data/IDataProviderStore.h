@@ -36,7 +36,7 @@ public:
     CryptoPP::lword Skip(CryptoPP::lword skipMax = ULONG_MAX) override;
 
     /** Bytes the store reads from the provider in one go when the target lends no space of its own. */
-    static constexpr size_t kBlockSize = 256 * 1024;
+    static constexpr size_t kBlockSize = 1024 * 1024;
 
 private:
     void StoreInitialize(const CryptoPP::NameValuePairs& parameters) override;
