@@ -270,6 +270,28 @@ TEST_F(FileOf100, ReadsAndWritesBeyond4GiBInASparseFile)
     EXPECT_EQ(m_file.GetClassCode(), 11u);
 }
 
+TEST_F(FileOf100, HexConversionsOfAFileThatShrankFail)
+{
+    OpenInput();
+    CFileDataProvider cutter;
+    cutter.SetFileName(m_path.c_str());
+    cutter.SetWritable(1);
+    cutter.SetCreationDisposition(CFileDataProvider::kOpenExisting);
+    ASSERT_EQ(cutter.Open(), 1);
+    ASSERT_EQ(cutter.SetSize(50), 1);
+
+    TempDir out;
+    CFileDataProvider text;
+    text.SetFileName(out.File("hex.txt").c_str());
+    text.SetWritable(1);
+    ASSERT_EQ(text.Open(), 1);
+    EXPECT_EQ(m_file.ToHexAnsi(0, 100, &text, 0, nullptr), 0);
+    EXPECT_EQ(m_file.ToHexUnicode(0, 100, &text, 0, nullptr), 0);
+    std::uint64_t written = 0;
+    EXPECT_EQ(text.FromHexAnsi(0, &m_file, 0, 100, &written), 0);
+    EXPECT_EQ(text.FromHexUnicode(0, &m_file, 0, 100, &written), 0);
+}
+
 // Same-file judgement: by device and inode where the files exist, by normalised paths otherwise.
 struct SameFileCase
 {

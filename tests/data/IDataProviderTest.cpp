@@ -110,6 +110,9 @@ TEST(IDataProvider, ReadCachedReadsTheProviderOncePerWindow)
     EXPECT_EQ(std::string(out, 5), Pattern(100).substr(95, 5));
     EXPECT_EQ(p.ReadCached(&cache, 3, 0, out, &n), 1);
     EXPECT_EQ(n, 0u);
+    // After the short read the next miss still asks for a whole window, not for the 5 bytes it last got.
+    EXPECT_EQ(p.ReadCached(&cache, 0, 1, out, &n), 1);
+    EXPECT_EQ(p.reads.back(), std::make_pair(std::uint64_t{0}, std::uint64_t{4096}));
 }
 
 TEST(IDataProvider, ReadCachedNeverReportsSuccessWithNothingDelivered)
