@@ -185,19 +185,15 @@ const BadCase kBad[] = {
 INSTANTIATE_TEST_SUITE_P(Bad, Base64BadInput, ::testing::ValuesIn(kBad),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Base64, WindowPastTheEnd)
+TEST(Base64, WindowPastTheEndOfMemory)
 {
     const std::string bytes = "foobar";
     auto memory = OpenBuffer(bytes);
     const Coded fromMemory = RunCoder(EncodeBase64, memory.get(), 0, 10, 1);
     EXPECT_EQ(fromMemory.result, 0);
     EXPECT_EQ(fromMemory.error, "IDataProviderStore: error reading from DataProvider");
-
-    tessarin::test::TempDir dir;
-    auto file = OpenFile(dir.Write("in.bin", bytes));
-    const Coded fromFile = RunCoder(EncodeBase64, file.get(), 0, 10, 1);
-    EXPECT_EQ(fromFile.result, 1);
-    EXPECT_EQ(fromFile.output, "Zm9vYmFy");
+    // The bytes that exist were encoded before the failure, and stay.
+    EXPECT_EQ(fromMemory.output, "Zm9vYmFy");
 }
 
 } // namespace

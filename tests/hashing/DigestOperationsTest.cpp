@@ -4,7 +4,6 @@
 
 #include "hashing/KeyedDigestOperations.h"
 #include "tests/hashing/HashTestProviders.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +14,11 @@
 namespace {
 
 using tessarin::test::OpenBuffer;
-using tessarin::test::OpenFile;
 
 // hashlib.md5 / hashlib.sha256 of the bytes named.
 constexpr const char* kMd5Empty = "D41D8CD98F00B204E9800998ECF8427E";
 constexpr const char* kMd5Abc = "900150983CD24FB0D6963F7D28E17F72";
 constexpr const char* kMd5Bcx = "EFB77BA090A477AE312070E5639F6E7E";
-constexpr const char* kMd5Bc = "5360AF35BDE9EBD8F01F492DC059593C";
 constexpr const char* kReadError = "IDataProviderStore: error reading from DataProvider";
 
 TEST(DigestOperations, WindowsSelectExactlyTheirBytes)
@@ -35,7 +32,8 @@ TEST(DigestOperations, WindowsSelectExactlyTheirBytes)
     EXPECT_EQ(ComputeHash_MD5(memory.get(), 2, 3, error, sizeof(error)), kMd5Bcx);
 }
 
-TEST(DigestOperations, WindowPastTheEndOfMemoryFailsAndOfAFileEndsQuietly)
+// What a file window past the end gives is the data-source store's rule, tested with it.
+TEST(DigestOperations, WindowPastTheEndOfMemoryFails)
 {
     const std::string bytes = "abc";
     auto memory = OpenBuffer(bytes);
@@ -50,11 +48,6 @@ TEST(DigestOperations, WindowPastTheEndOfMemoryFailsAndOfAFileEndsQuietly)
     char small[12];
     EXPECT_EQ(ComputeHash_MD5(memory.get(), 0, 4, small, sizeof(small)), "");
     EXPECT_STREQ(small, "IDataProvid");
-
-    tessarin::test::TempDir dir;
-    auto file = OpenFile(dir.Write("abc.bin", bytes));
-    EXPECT_EQ(ComputeHash_MD5(file.get(), 1, 10, error, sizeof(error)), kMd5Bc);
-    EXPECT_STREQ(error, "");
 }
 
 TEST(DigestOperations, SipHashRowsAreTheMacsUnderAZeroKey)
