@@ -10,9 +10,11 @@
 namespace hashing_detail {
 
 /**
- * Forwards every call to the wrapped hash. Without a space of the target's own, the store would read its
- * provider in 1 KiB steps; this one lets it read up to LendSize bytes at once. The digest is unchanged: the
- * wrapped hash sees the same bytes in the same order.
+ * Forwards every call to the wrapped hash but lends a space of its own. The data-source store reads straight
+ * into the space that the hash filter's target offers, and Crypto++'s iterated hashes (SHA-2, MD5, ...) offer
+ * their one-block buffer: 64 bytes per read, which more than halves the speed over a file. With this space
+ * the store reads up to LendSize bytes at once. The digest is unchanged: the wrapped hash sees the same bytes
+ * in the same order.
  */
 class LendingHash final : public CryptoPP::HashTransformation
 {
