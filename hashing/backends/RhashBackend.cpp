@@ -8,6 +8,7 @@
 #include <rhash.h>
 
 #include "hashing/CrcWindowReader.h"
+#include "hashing/HashAlgorithmTable.h"
 #include "hashing/detail/rhash_edonr.h"
 
 namespace {
@@ -161,25 +162,24 @@ std::string ComputeHash_EDONR_512(IDataProvider* provider, uint64_t start, uint6
 
 StreamHashRowFn FindStreamHashRow(uint32_t id)
 {
-    // Row ids are persisted in the settings; they never change.
     switch (id) {
-    case 164:
+    case HashId_HAS_160:
         return ComputeHash_HAS_160;
-    case 165:
+    case HashId_GOST12_256:
         return ComputeHash_GOST12_256;
-    case 166:
+    case HashId_GOST12_512:
         return ComputeHash_GOST12_512;
-    case 167:
+    case HashId_GOST94:
         return ComputeHash_GOST94;
-    case 168:
+    case HashId_GOST94_CryptoPro:
         return ComputeHash_GOST94_CryptoPro;
-    case 169:
+    case HashId_EDONR_224:
         return ComputeHash_EDONR_224;
-    case 170:
+    case HashId_EDONR_256:
         return ComputeHash_EDONR_256;
-    case 171:
+    case HashId_EDONR_384:
         return ComputeHash_EDONR_384;
-    case 172:
+    case HashId_EDONR_512:
         return ComputeHash_EDONR_512;
     default:
         return nullptr;
