@@ -217,27 +217,25 @@ class CatalogueModel : public ::testing::TestWithParam<PublishedModel>
 TEST(CrcCatalogue, HoldsEveryPublishedModelInOrder)
 {
     ASSERT_EQ(std::size(kPublished), CrcCatalogueCount);
-    for (size_t i = 0; i < CrcCatalogueCount; ++i)
-        EXPECT_EQ(CrcCatalogue[i].id, i);
+    for (size_t i = 0; i < CrcCatalogueCount; ++i) {
+        const PublishedModel& m = kPublished[i];
+        const CrcCatalogueEntry& entry = CrcCatalogue[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(entry.id, i);
+        EXPECT_STREQ(entry.parameters.name, m.name);
+        EXPECT_EQ(entry.parameters.width, m.width);
+        EXPECT_EQ(entry.parameters.poly, m.poly);
+        EXPECT_EQ(entry.parameters.init, m.init);
+        EXPECT_EQ(entry.parameters.refin, m.refin != 0);
+        EXPECT_EQ(entry.parameters.refout, m.refout != 0);
+        EXPECT_EQ(entry.parameters.xorout, m.xorout);
+        EXPECT_EQ(entry.check, m.check);
+        // The bit-by-bit reference agrees with the published check values, so it can judge the engine.
+        EXPECT_EQ(ReferenceCrc(m.width, m.poly, m.init, m.refin, m.refout, m.xorout, Bytes("123456789")), m.check);
+    }
 }
 
-TEST_P(CatalogueModel, EntryIsThePublishedModel)
-{
-    const PublishedModel& m = GetParam();
-    const CrcCatalogueEntry& entry = CrcCatalogue[m.id];
-    EXPECT_STREQ(entry.parameters.name, m.name);
-    EXPECT_EQ(entry.parameters.width, m.width);
-    EXPECT_EQ(entry.parameters.poly, m.poly);
-    EXPECT_EQ(entry.parameters.init, m.init);
-    EXPECT_EQ(entry.parameters.refin, m.refin != 0);
-    EXPECT_EQ(entry.parameters.refout, m.refout != 0);
-    EXPECT_EQ(entry.parameters.xorout, m.xorout);
-    EXPECT_EQ(entry.check, m.check);
-    // The bit-by-bit reference agrees with the published check value, so it can judge the engine below.
-    EXPECT_EQ(ReferenceCrc(m.width, m.poly, m.init, m.refin, m.refout, m.xorout, Bytes("123456789")), m.check);
-}
-
-TEST_P(CatalogueModel, CheckValueThroughBufferAndProviderWindows)
+TEST_P(CatalogueModel, CheckValueThroughBufferAndWindowsAndReferenceOnRandomData)
 {
     const PublishedModel& m = GetParam();
     CCrcEngine engine;
@@ -258,13 +256,8 @@ TEST_P(CatalogueModel, CheckValueThroughBufferAndProviderWindows)
         EXPECT_GE(streamed.Reads(), 9 / static_cast<int>(step));
         EXPECT_EQ(streamed.GetPosition(), 0u);
     }
-}
 
-TEST_P(CatalogueModel, AgreesWithTheBitwiseReferenceOnRandomData)
-{
-    const PublishedModel& m = GetParam();
-    CCrcEngine engine;
-    ASSERT_TRUE(engine.InitFromCatalogue(m.id));
+    // Random data of lengths around the 16-byte slices.
     std::mt19937 random(m.id);
     for (const size_t length : {1u, 15u, 16u, 17u, 255u, 1000u}) {
         std::vector<uint8_t> data(length);
