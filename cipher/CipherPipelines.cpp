@@ -10,6 +10,7 @@
 #include <cryptopp/secblock.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 using namespace tessarin::cipher;
@@ -20,7 +21,11 @@ namespace {
 // the page cache, and memory stays constant whatever the window's size.
 constexpr uint64_t kChunkSize = 1u << 20;
 
-/** Feeds the window to target in chunks; the filter may transform each chunk in place. */
+/**
+ * Feeds the window to target in chunks, never for in-place work: Crypto++ 8.7's ARIA (SIMD path) gives wrong
+ * CTR and CFB output when a chunk is transformed in place. A window that the input cannot deliver in full (a read
+ * error, or an input that ended early) fails at the offset it reached, so a cut input never passes for a whole one.
+ */
 void PumpWindow(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::BufferedTransformation& target)
 {
     if (size == 0)
@@ -35,11 +40,9 @@ void PumpWindow(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::B
         uint64_t read = 0;
         const int ok = input->Read(offset, count, buffer.data(), &read);
         read = std::min(read, count);
-        if (!ok)
+        if (!ok || read == 0)
             throw CryptoPP::Exception(CryptoPP::Exception::IO_ERROR, kReadErrorText + std::to_string(offset));
-        if (read == 0)
-            break; // the input ended before the window did: what exists is the data
-        target.ChannelPutModifiable(CryptoPP::DEFAULT_CHANNEL, buffer.data(), static_cast<size_t>(read));
+        target.ChannelPut(CryptoPP::DEFAULT_CHANNEL, buffer.data(), static_cast<size_t>(read));
         offset += read;
         remaining -= read;
     }
@@ -55,11 +58,22 @@ CryptoPP::BlockPaddingSchemeDef::BlockPaddingScheme Scheme(CipherPadding padding
     return static_cast<CryptoPP::BlockPaddingSchemeDef::BlockPaddingScheme>(padding);
 }
 
-/** Leaves no plaintext behind: files and growing blocks are cut to nothing, a fixed block is zero-filled. */
-void DiscardOutput(IDataProvider* output)
+/**
+ * Leaves no unauthenticated plaintext behind: files and growing blocks become empty, a fixed block is
+ * zero-filled; when the provider cannot be emptied, the bytes written are overwritten with zeros.
+ */
+void DiscardOutput(IDataProvider* output, uint64_t written)
 {
-    if (output && output->IsOpen())
-        output->Clear();
+    if (!output || output->Clear() || written == 0)
+        return;
+    const CryptoPP::SecByteBlock zeros(static_cast<size_t>(std::min(written, kChunkSize)));
+    for (uint64_t offset = 0; offset < written;) {
+        uint64_t moved = 0;
+        const uint64_t count = std::min(written - offset, static_cast<uint64_t>(zeros.size()));
+        if (!output->Write(offset, count, zeros.data(), &moved) || moved == 0)
+            return;
+        offset += moved;
+    }
 }
 
 } // namespace
@@ -107,20 +121,23 @@ int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t si
     ClearErrorText(errorText, errorTextSize);
     if (authOK)
         *authOK = 0;
-    bool sinkCreated = false;
+    std::unique_ptr<CryptoPP::AuthenticatedDecryptionFilter> filter;
+    IDataProviderSink* sink = nullptr;
     try {
-        CryptoPP::AuthenticatedDecryptionFilter filter(cipher, new IDataProviderSink(output),
-                                                       CryptoPP::AuthenticatedDecryptionFilter::MAC_AT_END,
-                                                       TagLength(tagSize, cipher), Scheme(padding));
-        sinkCreated = true;
-        filter.ChannelPut(CryptoPP::AAD_CHANNEL, authData, authData ? authDataLength : 0);
-        PumpWindow(input, start, size, filter);
-        filter.ChannelMessageEnd(CryptoPP::DEFAULT_CHANNEL);
-        if (!filter.GetLastResult())
+        sink = new IDataProviderSink(output);
+        filter = std::make_unique<CryptoPP::AuthenticatedDecryptionFilter>(
+            cipher, sink, CryptoPP::AuthenticatedDecryptionFilter::MAC_AT_END, TagLength(tagSize, cipher),
+            Scheme(padding));
+        filter->ChannelPut(CryptoPP::AAD_CHANNEL, authData, authData ? authDataLength : 0);
+        PumpWindow(input, start, size, *filter);
+        filter->ChannelMessageEnd(CryptoPP::DEFAULT_CHANNEL);
+        if (!filter->GetLastResult())
             throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, kAuthFailureText);
     } catch (const CryptoPP::Exception& e) {
-        if (sinkCreated)
-            DiscardOutput(output);
+        // The filter owns the sink from its construction on (also when that throws); without a filter
+        // nothing was written.
+        if (filter)
+            DiscardOutput(output, sink->GetWriteOffset());
         SetErrorText(errorText, errorTextSize, e.what());
         return 0;
     }

@@ -81,7 +81,8 @@ int SetCipherKeyAndIV(CryptoPP::SimpleKeyingInterface& cipher, const uint8_t* ke
 
         const CryptoPP::AlgorithmParameters ivParams = CryptoPP::MakeParameters(
             CryptoPP::Name::IV(),
-            CryptoPP::ConstByteArrayParameter(static_cast<const CryptoPP::byte*>(ivBuffer.data()), fit.usedLength));
+            CryptoPP::ConstByteArrayParameter(static_cast<const CryptoPP::byte*>(ivBuffer.data()), fit.usedLength),
+            false);
         cipher.SetKey(keyBuffer.data(), keyBuffer.size(), CryptoPP::CombinedNameValuePairs(ivParams, extra));
         return 1;
     } catch (const CryptoPP::Exception& e) {

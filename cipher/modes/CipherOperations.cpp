@@ -32,7 +32,8 @@ int KeyAndRunAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool 
 
     // CCM's tag length is part of its first block, so the tag size has to reach the object when it is keyed;
     // cutting a 16-byte tag instead gives tags that no other CCM implementation accepts.
-    const CryptoPP::AlgorithmParameters ccmParams = CryptoPP::MakeParameters(CryptoPP::Name::DigestSize(), tagSize);
+    const CryptoPP::AlgorithmParameters ccmParams =
+        CryptoPP::MakeParameters(CryptoPP::Name::DigestSize(), tagSize, false);
     if (!SetCipherKeyAndIV(cipher, key, keyLength, 1, iv, ivLength, errorText, errorTextSize,
                            isCcm ? &ccmParams : nullptr))
         return 0;

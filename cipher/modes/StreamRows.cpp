@@ -24,7 +24,7 @@ protected:
     void UncheckedSetKey(const CryptoPP::byte* key, unsigned int length,
                          const CryptoPP::NameValuePairs& params) override
     {
-        const CryptoPP::AlgorithmParameters rounds = CryptoPP::MakeParameters(CryptoPP::Name::Rounds(), Rounds);
+        const CryptoPP::AlgorithmParameters rounds = CryptoPP::MakeParameters(CryptoPP::Name::Rounds(), Rounds, false);
         CryptoPP::ChaCha::Encryption::UncheckedSetKey(key, length, CryptoPP::CombinedNameValuePairs(rounds, params));
     }
 };
