@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fatal-signal hook: on SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGTRAP a handler running on an alternate stack
+// writes a short report (exception text, signal, addresses, backtrace) to a file opened in advance, renames
+// it to the report name and re-raises the signal, so the process still ends as it would have. The report is
+// found and offered at the next start with TakePendingCrashReport.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tessarin::sys {
+
+/** The report file in folder: folder + "crash-report.txt". */
+std::string CrashReportPath(const std::string& folder);
+
+/**
+ * Opens folder + "crash-report.txt.part" (mode 0600, the folder is created), and installs the handler with
+ * an alternate stack for the calling thread. False with the reason when the file cannot be opened (then no
+ * handler is installed). Call once, from the main thread, after TakePendingCrashReport.
+ */
+bool InstallCrashHook(const std::string& folder, std::string* errorText = nullptr);
+
+/** Restores the previous handlers and removes the unused ".part" file (normal end of the program). */
+void UninstallCrashHook();
+
+struct CrashReport
+{
+    std::string text;                     // the whole report file
+    std::string exceptionText;            // e.g. "EXCEPTION_INT_DIVIDE_BY_ZERO at address 0x00005555555551A9."
+    std::uint64_t instructionAddress = 0; // where the fault happened
+};
+
+/**
+ * Reads a report left by an earlier run, then renames it to "crash-report.old.txt" so it is offered once.
+ * nullopt when there is none.
+ */
+std::optional<CrashReport> TakePendingCrashReport(const std::string& folder);
+
+/**
+ * The report's first line for a signal: the exception name ("EXCEPTION_ACCESS_VIOLATION writing location
+ * 0x%p", "EXCEPTION_INT_DIVIDE_BY_ZERO", ...) then " at address 0x%p." with the instruction address, or
+ * "Unknown exception at address 0x%p." for a signal without a name. %p is 16 upper-case hex digits.
+ * access: 0 read, 1 write, -1 unknown (the name then has no location). Async-signal-safe: writes at most
+ * size - 1 characters and a terminator into out; returns the length.
+ */
+std::size_t FormatCrashText(char* out, std::size_t size, int signal, int code, std::uintptr_t faultAddress,
+                            std::uintptr_t instructionAddress, int access);
+
+} // namespace tessarin::sys

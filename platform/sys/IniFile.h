@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Private-profile ini files: "[section]" lines open sections, "key=value" lines hold values; names are
+// matched without regard to case (ASCII letters). Files are read as UTF-16LE (FF FE), UTF-8 (EF BB BF) or
+// UTF-8 without a mark, and rewritten in the encoding they had.
+//
+// Every write is one read-modify-write of the whole file under an exclusive lock (flock on the folder, so
+// threads and processes writing the same file are serialised), written to a temporary file in the same
+// folder and renamed over the old one: a crash leaves either the old or the new file, never half of one.
+// Readers take no lock. Line breaks in a value are written as spaces, so a value never adds ini lines.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessarin::sys {
+
+/**
+ * Creates the file with the two bytes FF FE (UTF-16LE mark) and its missing folders when it does not exist.
+ * True when the file exists afterwards. An existing file is left as it is.
+ */
+bool IniCreateFile(const std::string& path, std::string* errorText = nullptr);
+
+/**
+ * The value of key in section (first matching section, first matching key; spaces and tabs around key and
+ * value ignored). nullopt when the file, section or key is missing.
+ */
+std::optional<std::string> IniReadString(const std::string& path, std::string_view section, std::string_view key);
+
+/**
+ * Sets key in section to value (the first occurrence is replaced, other lines are kept byte for byte); a
+ * missing section is appended at the end, a missing key at the end of its section. A missing file is
+ * created (UTF-16LE with mark). False, with the reason in errorText, when the names are unusable
+ * (empty; a key holding '=' or a line break; a section holding ']' or a line break) or the file cannot be
+ * written. Writing the value a key already has leaves the file untouched.
+ */
+bool IniWriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
+                    std::string* errorText = nullptr);
+
+/** Sets several keys of one section in one rewrite (same rules as IniWriteString). */
+bool IniWriteStrings(const std::string& path, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& values, std::string* errorText = nullptr);
+
+/** The section names in file order (duplicates kept); empty when the file is missing. */
+std::vector<std::string> IniSectionNames(const std::string& path);
+
+/** True when a and b are equal ignoring the case of ASCII letters (how ini names are compared). */
+bool IniNamesEqual(std::string_view a, std::string_view b);
+
+} // namespace tessarin::sys

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Output files that replace an older one whole: written to a temporary file in the same folder, renamed
+// over the target by Commit. Without Commit (failure, exception, cancel) the old file stays untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessarin::sys {
+
+class ReplacingFile
+{
+public:
+    ReplacingFile() = default;
+    ~ReplacingFile(); // removes the temporary file when not committed
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    /**
+     * Starts a new file for path. mode: permissions of the new file (0666 less the umask by default; 0600
+     * for keys and decrypted data); an existing target keeps its own permissions. A symbolic link at path
+     * is kept and its target replaced. False with the reason in ErrorText when the temporary file cannot be
+     * created (missing folder, no permission).
+     */
+    bool Open(const std::string& path, unsigned mode = 0666);
+    bool IsOpen() const { return m_fd >= 0; }
+    /** Appends bytes; false after any failed write (the file then cannot be committed). */
+    bool Write(std::string_view bytes);
+    /** Flushes and renames over the target; false (target untouched) when a write or the rename failed. */
+    bool Commit();
+    /** Drops the temporary file; the target stays as it was. */
+    void Discard();
+
+    const std::string& Path() const { return m_target; }
+    const std::string& ErrorText() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    bool m_failed = false;
+    bool m_keepMode = false;
+    unsigned m_mode = 0;
+    std::string m_target;
+    std::string m_temp;
+    std::string m_error;
+};
+
+} // namespace tessarin::sys
