@@ -46,14 +46,22 @@ KindStyle GetMessageBoxStyle(MessageBoxKind kind)
     using tessarin::ui::MessageButtons;
     using tessarin::ui::MessageIcon;
     switch (kind) {
-    case MessageKindErrorYesNo: return {"Error", MessageIcon::Error, MessageButtons::YesNo};
-    case MessageKindWarning: return {"Warning", MessageIcon::Warning, MessageButtons::Ok};
-    case MessageKindWarningYesNo: return {"Warning", MessageIcon::Warning, MessageButtons::YesNo};
-    case MessageKindInformation: return {"Information", MessageIcon::Information, MessageButtons::Ok};
-    case MessageKindInformationYesNo: return {"Information", MessageIcon::Information, MessageButtons::YesNo};
-    case MessageKindQuestion: return {"Question", MessageIcon::Question, MessageButtons::YesNo};
-    case MessageKindQuestionYesNoCancel: return {"Question", MessageIcon::Question, MessageButtons::YesNoCancel};
-    default: return {"Error", MessageIcon::Error, MessageButtons::Ok};
+    case MessageKindErrorYesNo:
+        return {"Error", MessageIcon::Error, MessageButtons::YesNo};
+    case MessageKindWarning:
+        return {"Warning", MessageIcon::Warning, MessageButtons::Ok};
+    case MessageKindWarningYesNo:
+        return {"Warning", MessageIcon::Warning, MessageButtons::YesNo};
+    case MessageKindInformation:
+        return {"Information", MessageIcon::Information, MessageButtons::Ok};
+    case MessageKindInformationYesNo:
+        return {"Information", MessageIcon::Information, MessageButtons::YesNo};
+    case MessageKindQuestion:
+        return {"Question", MessageIcon::Question, MessageButtons::YesNo};
+    case MessageKindQuestionYesNoCancel:
+        return {"Question", MessageIcon::Question, MessageButtons::YesNoCancel};
+    default:
+        return {"Error", MessageIcon::Error, MessageButtons::Ok};
     }
 }
 
@@ -357,8 +365,8 @@ QPushButton* CDialogBase::CreatePushButton(int x, int y, int width, int height, 
         MakeControl(m_window, ControlKind::PushButton, x, y, width, height, id, text, style::TabStop));
 }
 
-QPushButton* CDialogBase::CreateFlatIconButton(int x, int y, int width, int height, int id, int iconId,
-                                               int iconWidth, int iconHeight)
+QPushButton* CDialogBase::CreateFlatIconButton(int x, int y, int width, int height, int id, int iconId, int iconWidth,
+                                               int iconHeight)
 {
     auto* b = qobject_cast<QPushButton*>(MakeControl(m_window, ControlKind::PushButton, x, y, width, height, id, "",
                                                      style::TabStop | style::Flat | style::IconButton));
@@ -401,8 +409,7 @@ QLineEdit* CDialogBase::CreateEdit(int x, int y, int width, int height, int id, 
         MakeControl(m_window, ControlKind::Edit, x, y, width, height, id, text, style::TabStop | style::AutoHScroll));
 }
 
-QPlainTextEdit* CDialogBase::CreateMultiLineEdit(int x, int y, int width, int height, int id,
-                                                 const std::string& text)
+QPlainTextEdit* CDialogBase::CreateMultiLineEdit(int x, int y, int width, int height, int id, const std::string& text)
 {
     return qobject_cast<QPlainTextEdit*>(MakeControl(m_window, ControlKind::MultiLineEdit, x, y, width, height, id,
                                                      text, style::TabStop | style::WantReturn));
@@ -633,10 +640,16 @@ void CDialogBase::HandleDropFiles(const std::vector<std::string>& paths, QPoint 
 void CDialogBase::HandleMouse(tessarin::ui::MouseEvent event, Qt::MouseButtons buttons, QPoint pos)
 {
     switch (event) {
-    case tessarin::ui::MouseEvent::LeftButtonDown: OnLButtonDown(buttons, pos); break;
+    case tessarin::ui::MouseEvent::LeftButtonDown:
+        OnLButtonDown(buttons, pos);
+        break;
     case tessarin::ui::MouseEvent::LeftButtonUp:
-    case tessarin::ui::MouseEvent::FocusLost: OnLButtonUp(buttons, pos); break;
-    case tessarin::ui::MouseEvent::Move: OnMouseMove(buttons, pos); break;
+    case tessarin::ui::MouseEvent::FocusLost:
+        OnLButtonUp(buttons, pos);
+        break;
+    case tessarin::ui::MouseEvent::Move:
+        OnMouseMove(buttons, pos);
+        break;
     }
 }
 
