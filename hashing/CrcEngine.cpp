@@ -73,7 +73,7 @@ bool CCrcEngine::InitFromCatalogue(uint32_t id)
     }
     // An unknown id must not quietly become another model: its values would be shown under the wrong name.
     m_model = CrcParameters{};
-    m_ready = false;
+    Prepare();
     return false;
 }
 
