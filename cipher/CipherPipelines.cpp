@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 
 using namespace tessarin::cipher;
@@ -162,6 +163,10 @@ int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t si
             DiscardOutput(output, sink->GetWriteOffset());
         SetErrorText(errorText, errorTextSize, e.what());
         return 0;
+    } catch (const std::bad_alloc&) {
+        if (filter)
+            DiscardOutput(output, sink->GetWriteOffset());
+        throw;
     }
     if (authOK)
         *authOK = 1;
