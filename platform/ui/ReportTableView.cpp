@@ -247,7 +247,7 @@ void ReportTableView::contextMenuEvent(QContextMenuEvent* event)
         n.modifiers = event->modifiers();
     } else {
         n.code = NM_RCLICK;
-        n.point = viewport()->mapFrom(this, event->pos());
+        n.point = event->pos(); // the viewport's coordinates, as for every event of the view
         HitTest(n.point, n.row, n.column, n.onIcon);
     }
     Send(n);

@@ -11,6 +11,7 @@
 #include "platform/ui/Shell.h"
 #include "tests/support/TempDir.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -140,9 +141,16 @@ TEST(DialogBase, WorkerModalRunsOnTheGuiThread)
         initOnGui = Dispatcher::IsGuiThread();
         return true;
     };
+    // The modal loop runs inside the GUI thread's event handling; a timer in it clicks Cancel.
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (dialog.GetWindow() && dialog.GetWindow()->isVisible()) {
+            clicker.stop();
+            QTest::mouseClick(dialog.GetDlgItemAs<QPushButton>(IDCANCEL), Qt::LeftButton);
+        }
+    });
+    clicker.start(5);
     std::thread worker([&] { result = dialog.ShowModalIndirect(nullptr, kSmallTemplate, 0); });
-    ASSERT_TRUE(PumpUntil([&] { return dialog.GetWindow() && dialog.GetWindow()->isVisible(); }));
-    QTest::mouseClick(dialog.GetDlgItemAs<QPushButton>(IDCANCEL), Qt::LeftButton);
     ASSERT_TRUE(PumpUntil([&] { return result != -100; }));
     worker.join();
     EXPECT_EQ(result, IDCANCEL);

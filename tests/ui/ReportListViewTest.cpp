@@ -135,7 +135,8 @@ struct SortCase
     int kind;
     std::vector<std::string> texts; // column 1, in insertion order
     std::vector<std::uint32_t> values;
-    std::vector<std::string> ascending; // column 1 after the first click
+    std::vector<std::string> ascending;       // column 1 after the first click
+    std::vector<std::string> descending = {}; // after the second; empty: ascending reversed
 };
 
 void PrintTo(const SortCase& c, std::ostream* os)
@@ -168,7 +169,9 @@ TEST_P(SortTest, HeaderClicksSortAscendingThenDescending)
     EXPECT_EQ(list->GetItemText(list->GetFirstSelected(), 1), selectedText);
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section1);
-    std::vector<std::string> descending(c.ascending.rbegin(), c.ascending.rend());
+    std::vector<std::string> descending = c.descending;
+    if (descending.empty())
+        descending.assign(c.ascending.rbegin(), c.ascending.rend());
     EXPECT_EQ(Column(1), descending);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
@@ -183,8 +186,13 @@ TEST_P(SortTest, HeaderClicksSortAscendingThenDescending)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SortTest,
     ::testing::Values(
-        SortCase{
-            "Text", 0, {"b", "Ab", "c", "ab", "\xC3\x89t\xC3\xA9"}, {}, {"Ab", "ab", "b", "c", "\xC3\x89t\xC3\xA9"}},
+        SortCase{"Text",
+                 0,
+                 {"b", "Ab", "c", "ab", "\xC3\x89t\xC3\xA9"},
+                 {},
+                 {"Ab", "ab", "b", "c", "\xC3\x89t\xC3\xA9"},
+                 // equal keys keep their order both ways
+                 {"\xC3\x89t\xC3\xA9", "c", "b", "Ab", "ab"}},
         SortCase{"Int64", 1, {"10", "-5", "2", "x9", "-40"}, {}, {"-40", "-5", "x9", "2", "10"}},
         SortCase{
             "Hex64", 2, {"0x10", "0xA", "0x1", "0xFFFFFFFFFFFFFFFF"}, {}, {"0x1", "0xA", "0x10", "0xFFFFFFFFFFFFFFFF"}},

@@ -12,6 +12,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -161,7 +162,7 @@ TEST_F(TabHostTest, StatusBarPartsStretchAndHostAWindow)
 
     bar.SetText(0, "Ready");
     EXPECT_EQ(bar.GetText(0), "Ready");
-    main.GetWindow()->setFixedWidth(300);
+    main.GetWindow()->setFixedWidth(80);
     bar.Layout();
     EXPECT_EQ(bar.GetPartWidth(0), 0) << "narrower than the fixed parts";
 }
