@@ -64,7 +64,6 @@ std::intptr_t ReportTableView::Send(ListNotify& notify)
 int ReportTableView::InsertColumn(int position, const QString& title, int width, Qt::Alignment alignment)
 {
     const int column = m_model->InsertColumn(position, title, alignment);
-    m_widths.insert(m_widths.begin() + column, width);
     SetColumnWidth(column, width);
     return column;
 }
@@ -252,11 +251,6 @@ void ReportTableView::contextMenuEvent(QContextMenuEvent* event)
     }
     Send(n);
     event->accept();
-}
-
-bool ReportTableView::viewportEvent(QEvent* event)
-{
-    return QTableView::viewportEvent(event);
 }
 
 } // namespace tessarin::ui
