@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"SeveralMasksAndEmptyPieces", {true, true, false, ";*.dat;;e.*;", ""}, {"c.dat", "sub/deep/e.TXT"}},
         FilterCase{"IncludeEnabledWithoutMasksKeepsNothing", {true, true, false, "", ""}, {}},
         FilterCase{"DisabledFiltersAreIgnored", {false, false, false, "*.none", "*"}, {"a.txt", "b.txt", "c.dat"}},
-        FilterCase{"ExcludeQuestionMark", {true, false, true, "", "?.txt"}, {"c.dat", "sub/deep/e.TXT"}}),
+        FilterCase{"ExcludeQuestionMarkIgnoresCase", {true, false, true, "", "?.txt"}, {"c.dat"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderTree, FolderTypedWithoutFinalSlashGivesLeadingSlash)
