@@ -201,6 +201,12 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_EQ(folder->GetErrorText(), "");
     EXPECT_EQ(folder->GetInputType(), InputType_Folder);
     EXPECT_TRUE(folder->GetFolderFilters().includeSubDirectories);
+    // The source keeps the filters as the command saw them: a later change of the options does not reach it.
+    dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled = 1;
+    int stopped = 0;
+    EXPECT_EQ(folder->BuildFileList(nullptr, stopped), 1);
+    EXPECT_EQ(folder->GetItemCount(), 1u);
+    dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled = 0;
 
     // Hex Buffer: no browse button.
     ChooseType(*dialog, 2);
