@@ -370,7 +370,11 @@ bool CMainDialog::OnInitDialog()
 
 void CMainDialog::AddWorkingPages()
 {
-    // Hash, Cipher, RSA, Elliptic and Base64 come here, in this order, as each page is built.
+    // The working pages, members of this class, in this order as each one is built:
+    //   "Hash / Sum / CRC" (IDD_HASH, IDI_HASH), "Cipher" (IDD_CIPHER, IDI_CIPHER),
+    //   "Rsa (OAEP SHA1)" (IDD_RSA, IDI_RSA), "Elliptic" (IDD_ELLIPTIC, IDI_ELLIPTIC),
+    //   "Base64" (IDD_BASE64, IDI_BASE64);
+    // each with AddPage(&page, title, template, icon) and m_workingPages.push_back(&page).
 }
 
 void CMainDialog::AddExtraTabs() {}

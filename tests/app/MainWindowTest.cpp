@@ -9,6 +9,7 @@
 #include "platform/sys/Event.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
 #include "resources/ProgramResources.h"
@@ -301,6 +302,45 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     again.reset();
     // Compared as a flag: a failure would print two large files.
     EXPECT_TRUE(ReadFileBytes(Ini()) == first) << "the second close rewrote the settings differently";
+}
+
+TEST_F(MainWindow, BrowseButtonAndFolderDrop)
+{
+    auto dialog = Start();
+    auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
+
+    // Several files chosen at once become a ';' list.
+    FileDialogSeam::Reset();
+    FileDialogSeam::SetNextAnswer({m_fileA, m_fileB});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    ASSERT_EQ(FileDialogSeam::Record().size(), 1u);
+    EXPECT_EQ(FileDialogSeam::Record()[0].title, "Select File");
+    EXPECT_TRUE(FileDialogSeam::Record()[0].multiSelect);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_fileA + ";" + m_fileB);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_FALSE(dialog->IsBusy()) << "busy only while the dialog is open";
+
+    // A cancelled picker changes nothing.
+    FileDialogSeam::SetNextAnswer({});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_fileA + ";" + m_fileB);
+
+    ChooseType(*dialog, 1);
+    FileDialogSeam::SetNextAnswer({m_folder});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_folder);
+    FileDialogSeam::Reset();
+
+    // One dropped folder is a Folder input; a ';' list that names a folder shows the folder buttons.
+    ChooseType(*dialog, 2);
+    DropOnInput(*dialog, {m_folder});
+    EXPECT_EQ(dialog->GetInputType(), InputType_Folder);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TYPE)->currentText(), "Folder");
+    DropOnInput(*dialog, {m_fileA, m_folder});
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_TRUE(dialog->InputNamesFolder());
+    EXPECT_TRUE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    EXPECT_TRUE(dialog->CloseDefault());
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
