@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The three pipelines that move a data-source window through a keyed cipher object into another data source.
+#pragma once
+
+#include "cipher/CipherTable.h"
+
+namespace CryptoPP {
+class StreamTransformation;
+class AuthenticatedSymmetricCipher;
+} // namespace CryptoPP
+
+/**
+ * Runs [start, start + size) of input through a StreamTransformationFilter over cipher, with padding, into
+ * output from offset 0. Reads in large blocks; a read that delivers nothing ends the data (an input that got
+ * shorter), a failed read fails with "Error reading offset " and the offset.
+ * Returns 1 when the filter finished; 0 with the reason in errorText (may be null).
+ */
+int RunCipherPipeline(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider* output, CipherPadding padding,
+                      CryptoPP::StreamTransformation& cipher, char* errorText, int32_t errorTextSize);
+
+/**
+ * Encrypts the window with an authenticated mode: authData is authenticated but not written; the output is
+ * the ciphertext followed by the tag. tagSize 0 asks for the full tag when the mode does not need the data
+ * lengths in advance (GCM, EAX). Returns 1, or 0 with the reason in errorText.
+ */
+int RunAuthenticatedEncryption(IDataProvider* input, uint64_t start, uint64_t size, const uint8_t* authData,
+                               size_t authDataLength, int32_t tagSize, CipherPadding padding,
+                               CryptoPP::AuthenticatedSymmetricCipher& cipher, IDataProvider* output, char* errorText,
+                               int32_t errorTextSize);
+
+/**
+ * Decrypts the window (ciphertext followed by a tag of tagSize bytes) and checks the tag. authOK (may be null)
+ * is 0 until the tag has verified, then 1. On any failure, "Authentication Failure" among them, the output is
+ * emptied (a memory block is zero-filled), so no unauthenticated plaintext is left behind.
+ * Returns 1, or 0 with the reason in errorText.
+ */
+int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t size, const uint8_t* authData,
+                               size_t authDataLength, int32_t tagSize, CipherPadding padding,
+                               CryptoPP::AuthenticatedSymmetricCipher& cipher, IDataProvider* output, int32_t* authOK,
+                               char* errorText, int32_t errorTextSize);

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The operation templates behind every ProcessCipherMode_ and ProcessStreamCipher_ function. Included only by
+// the files in this folder that instantiate them: a template builds the object, the rest is shared code.
+#pragma once
+
+#include "cipher/CipherErrors.h"
+#include "cipher/CipherFunctions.h"
+
+#include <cryptopp/cryptlib.h>
+
+namespace tessarin::cipher {
+
+/** Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV refusal). */
+int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS);
+
+/** Keys an authenticated object and runs the matching pipeline; CCM announces the data lengths first. */
+int KeyAndRunAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool isCcm, TESSARIN_AUTH_OPERATION_PARAMS);
+
+/** The eight operations of one block row, in CipherModeId order. */
+struct BlockModeOperations
+{
+    decltype(&ProcessCipherMode_ECB_AES) plain[5];
+    decltype(&ProcessCipherMode_CCM_AES) authenticated[3];
+};
+
+/** Picks the operation by mode; a tag size of 0 becomes blockSize for CCM. */
+int DispatchCipherMode(const BlockModeOperations& operations, int32_t blockSize, TESSARIN_BLOCK_ENTRY_PARAMS);
+
+[[noreturn]] void ThrowInvalidOperation();
+
+/**
+ * Mode: a Crypto++ mode or stream cipher with Encryption and Decryption classes. NeedsUniqueIv: encrypting
+ * with an empty IV is refused (the all-zero IV would repeat the keystream or nonce for every message).
+ */
+template <class Mode, bool NeedsUniqueIv>
+int ProcessPlainOperation(TESSARIN_PLAIN_OPERATION_PARAMS)
+{
+    ClearErrorText(errorText, errorTextSize);
+    try {
+        if (direction == CipherDirection::Encrypt) {
+            typename Mode::Encryption cipher;
+            return KeyAndRunPlain(cipher, NeedsUniqueIv, input, start, size, output, key, keyLength, useIV, iv,
+                                  ivLength, padding, direction, errorText, errorTextSize);
+        }
+        if (direction == CipherDirection::Decrypt) {
+            typename Mode::Decryption cipher;
+            return KeyAndRunPlain(cipher, NeedsUniqueIv, input, start, size, output, key, keyLength, useIV, iv,
+                                  ivLength, padding, direction, errorText, errorTextSize);
+        }
+        ThrowInvalidOperation();
+    } catch (const CryptoPP::Exception& e) {
+        SetErrorText(errorText, errorTextSize, e.what());
+        return 0;
+    }
+}
+
+template <class Mode, bool IsCcm>
+int ProcessAuthenticatedOperation(TESSARIN_AUTH_OPERATION_PARAMS)
+{
+    ClearErrorText(errorText, errorTextSize);
+    if (authOK)
+        *authOK = 0;
+    try {
+        if (direction == CipherDirection::Encrypt) {
+            typename Mode::Encryption cipher;
+            return KeyAndRunAuthenticated(cipher, IsCcm, input, start, size, output, key, keyLength, iv, ivLength,
+                                          authData, authDataLength, tagSize, padding, direction, authOK, errorText,
+                                          errorTextSize);
+        }
+        if (direction == CipherDirection::Decrypt) {
+            typename Mode::Decryption cipher;
+            return KeyAndRunAuthenticated(cipher, IsCcm, input, start, size, output, key, keyLength, iv, ivLength,
+                                          authData, authDataLength, tagSize, padding, direction, authOK, errorText,
+                                          errorTextSize);
+        }
+        ThrowInvalidOperation();
+    } catch (const CryptoPP::Exception& e) {
+        SetErrorText(errorText, errorTextSize, e.what());
+        return 0;
+    }
+}
+
+} // namespace tessarin::cipher
+
+#define TESSARIN_PLAIN_ARGS                                                                                            \
+    input, start, size, output, key, keyLength, useIV, iv, ivLength, padding, direction, errorText, errorTextSize
+#define TESSARIN_AUTH_ARGS                                                                                             \
+    input, start, size, output, key, keyLength, iv, ivLength, authData, authDataLength, tagSize, padding, direction,   \
+        authOK, errorText, errorTextSize
+#define TESSARIN_BLOCK_ENTRY_ARGS                                                                                      \
+    input, start, size, output, key, keyLength, iv, ivLength, authData, authDataLength, tagSize, mode, padding,        \
+        direction, authOK, errorText, errorTextSize
+
+/**
+ * Defines the ten functions of a block row: X is the row's identifier, C its Crypto++ block cipher, BLOCK its
+ * block size in bytes (the default CCM tag size). CBC's IV may repeat without revealing a keystream, so only
+ * CFB, OFB, CTR and the authenticated modes refuse an empty IV when encrypting.
+ */
+#define TESSARIN_DEFINE_BLOCK_CIPHER(X, C, BLOCK)                                                                      \
+    int ProcessCipherMode_ECB_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessPlainOperation<CryptoPP::ECB_Mode<C>, false>(TESSARIN_PLAIN_ARGS);             \
+    }                                                                                                                  \
+    int ProcessCipherMode_CBC_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessPlainOperation<CryptoPP::CBC_Mode<C>, false>(TESSARIN_PLAIN_ARGS);             \
+    }                                                                                                                  \
+    int ProcessCipherMode_CFB_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessPlainOperation<CryptoPP::CFB_Mode<C>, true>(TESSARIN_PLAIN_ARGS);              \
+    }                                                                                                                  \
+    int ProcessCipherMode_OFB_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessPlainOperation<CryptoPP::OFB_Mode<C>, true>(TESSARIN_PLAIN_ARGS);              \
+    }                                                                                                                  \
+    int ProcessCipherMode_CTR_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessPlainOperation<CryptoPP::CTR_Mode<C>, true>(TESSARIN_PLAIN_ARGS);              \
+    }                                                                                                                  \
+    int ProcessCipherMode_CCM_##X(TESSARIN_AUTH_OPERATION_PARAMS)                                                      \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessAuthenticatedOperation<CryptoPP::CCM<C>, true>(TESSARIN_AUTH_ARGS);            \
+    }                                                                                                                  \
+    int ProcessCipherMode_GCM_##X(TESSARIN_AUTH_OPERATION_PARAMS)                                                      \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessAuthenticatedOperation<CryptoPP::GCM<C>, false>(TESSARIN_AUTH_ARGS);           \
+    }                                                                                                                  \
+    int ProcessCipherMode_EAX_##X(TESSARIN_AUTH_OPERATION_PARAMS)                                                      \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessAuthenticatedOperation<CryptoPP::EAX<C>, false>(TESSARIN_AUTH_ARGS);           \
+    }                                                                                                                  \
+    int DispatchCipherMode_##X(TESSARIN_BLOCK_ENTRY_PARAMS)                                                            \
+    {                                                                                                                  \
+        static constexpr tessarin::cipher::BlockModeOperations operations = {                                          \
+            {ProcessCipherMode_ECB_##X, ProcessCipherMode_CBC_##X, ProcessCipherMode_CFB_##X,                          \
+             ProcessCipherMode_OFB_##X, ProcessCipherMode_CTR_##X},                                                    \
+            {ProcessCipherMode_CCM_##X, ProcessCipherMode_GCM_##X, ProcessCipherMode_EAX_##X}};                        \
+        return tessarin::cipher::DispatchCipherMode(operations, BLOCK, TESSARIN_BLOCK_ENTRY_ARGS);                     \
+    }                                                                                                                  \
+    int ProcessCipher_##X(TESSARIN_BLOCK_ENTRY_PARAMS)                                                                 \
+    {                                                                                                                  \
+        return DispatchCipherMode_##X(TESSARIN_BLOCK_ENTRY_ARGS);                                                      \
+    }                                                                                                                  \
+    static_assert(C::BLOCKSIZE == (BLOCK), "block size column")
+
+/** Defines a stream row's operation over the Crypto++ class C and its entry, which passes USE_IV. */
+#define TESSARIN_DEFINE_STREAM_CIPHER(X, C, USE_IV)                                                                    \
+    int ProcessStreamCipher_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                       \
+    {                                                                                                                  \
+        return tessarin::cipher::ProcessPlainOperation<C, true>(TESSARIN_PLAIN_ARGS);                                  \
+    }                                                                                                                  \
+    int ProcessCipher_##X(TESSARIN_STREAM_ENTRY_PARAMS)                                                                \
+    {                                                                                                                  \
+        return ProcessStreamCipher_##X(input, start, size, output, key, keyLength, USE_IV, iv, ivLength, padding,      \
+                                       direction, errorText, errorTextSize);                                           \
+    }

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Crypto++ store over a window of a data provider.
+#include "data/IDataProviderStore.h"
+
+#include <algorithm>
+#include <vector>
+
+using CryptoPP::BufferedTransformation;
+using CryptoPP::byte;
+using CryptoPP::lword;
+
+namespace {
+
+const char kReadError[] = "IDataProviderStore: error reading from DataProvider";
+const char kSeekError[] = "IDataProviderStore: maximum seek offset exceeded";
+
+} // namespace
+
+IDataProviderStore::IDataProviderStore() = default;
+
+void IDataProviderStore::ThrowReadError()
+{
+    throw CryptoPP::Exception(CryptoPP::Exception::IO_ERROR, kReadError);
+}
+
+void IDataProviderStore::StoreInitialize(const CryptoPP::NameValuePairs& parameters)
+{
+    m_provider = nullptr;
+    parameters.GetValue("IDataProvider", m_provider);
+    m_cache.SetOffset(0);
+    m_position = 0;
+    m_windowEnd = 0;
+    m_space = nullptr;
+    m_pendingLength = 0;
+    m_waiting = false;
+    if (!m_provider) {
+        return;
+    }
+    if (!m_provider->IsOpen()) {
+        m_provider->Open(); // a failure shows as a read error
+    }
+    lword start = 0;
+    if (parameters.GetValue("Start", start)) {
+        m_position = start;
+    }
+    lword size = 0;
+    if (parameters.GetValue("Size", size)) {
+        // A window running past 2^64 ends there; no read can reach beyond it anyway.
+        m_windowEnd = size > UINT64_MAX - m_position ? UINT64_MAX : m_position + size;
+    } else {
+        m_windowEnd = m_provider->GetSize();
+    }
+}
+
+std::uint64_t IDataProviderStore::Remaining() const
+{
+    if (!m_provider || m_position >= m_windowEnd) {
+        return 0;
+    }
+    return m_windowEnd - m_position;
+}
+
+lword IDataProviderStore::MaxRetrievable() const
+{
+    // Bytes a blocked target has not taken yet are still to come.
+    return Remaining() + (m_waiting ? m_pendingLength : 0);
+}
+
+int IDataProviderStore::ReadWindow(std::uint64_t offset, std::uint64_t n, byte* space, std::uint64_t* delivered) const
+{
+    // Large pieces go straight from the provider into the target's space: a detour through the small
+    // cache would copy every byte twice.
+    if (n >= m_cache.GetCapacity()) {
+        return m_provider->Read(offset, n, space, delivered);
+    }
+    return m_provider->ReadCached(&m_cache, offset, n, space, delivered);
+}
+
+size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& transferBytes, const std::string& channel,
+                                       bool blocking)
+{
+    if (!m_provider) {
+        transferBytes = 0;
+        return 0;
+    }
+    lword requested = transferBytes;
+    transferBytes = 0;
+    if (m_waiting) {
+        const size_t blocked = target.ChannelPut2(channel, m_space, m_pendingLength, 0, blocking);
+        if (blocked != 0) {
+            return blocked;
+        }
+        m_waiting = false;
+        const lword accepted = std::min<lword>(m_pendingLength, requested);
+        requested -= accepted;
+        transferBytes += m_pendingLength;
+        m_pendingLength = 0;
+    }
+    bool readFailed = false;
+    while (requested > 0 && m_position < m_windowEnd) {
+        // The target's own space is taken only when it holds the whole piece: a hash lends just the rest of
+        // its 64-byte block, and reading in such steps would make the data layer the bottleneck.
+        size_t spaceSize = kBlockSize;
+        const size_t piece = static_cast<size_t>(std::min<lword>({requested, kBlockSize, Remaining()}));
+        m_space = HelpCreatePutSpace(target, channel, piece, piece, spaceSize);
+        const std::uint64_t n = std::min<std::uint64_t>({requested, spaceSize, Remaining()});
+        std::uint64_t delivered = 0;
+        const int ok = ReadWindow(m_position, n, m_space, &delivered);
+        delivered = std::min(delivered, n);
+        if (delivered == 0) {
+            // Nothing arrived before the window's end: a read error, or a file that is shorter than the
+            // window (it shrank, or the window ran past it). Never a quiet, short success.
+            readFailed = true;
+            break;
+        }
+        m_position += delivered;
+        m_pendingLength = static_cast<size_t>(delivered);
+        const size_t blocked = target.ChannelPut2(channel, m_space, m_pendingLength, 0, blocking);
+        if (blocked != 0) {
+            m_waiting = true;
+            return blocked;
+        }
+        requested -= delivered;
+        transferBytes += delivered;
+        m_pendingLength = 0;
+        if (!ok && m_position < m_windowEnd) {
+            // A failed read that delivered part: hand on what arrived, then report the failure.
+            readFailed = true;
+            break;
+        }
+    }
+    if (readFailed) {
+        ThrowReadError();
+    }
+    return 0;
+}
+
+size_t IDataProviderStore::CopyRangeTo2(BufferedTransformation& target, lword& begin, lword end,
+                                        const std::string& channel, bool blocking) const
+{
+    // Bytes a blocked target has not taken yet come first; they are still in the provider.
+    const std::uint64_t base = m_position - (m_waiting ? m_pendingLength : 0);
+    if (!m_provider || base >= m_windowEnd || begin >= end) {
+        return 0;
+    }
+    const lword available = m_windowEnd - base;
+    if (begin >= available) {
+        return 0;
+    }
+    const lword last = std::min(end, available);
+    if (begin == 0 && last == 1) {
+        byte b = 0;
+        std::uint64_t delivered = 0;
+        m_provider->ReadCached(&m_cache, base, 1, &b, &delivered);
+        if (delivered == 0) {
+            return 0;
+        }
+        const size_t blocked = target.ChannelPut(channel, b, blocking);
+        if (blocked == 0) {
+            ++begin;
+        }
+        return blocked;
+    }
+    // Pieces go through a buffer of our own: a copy must not disturb the pending put space.
+    std::vector<byte> piece(static_cast<size_t>(std::min<lword>(last - begin, kBlockSize)));
+    while (begin < last) {
+        const std::uint64_t n = std::min<std::uint64_t>(last - begin, piece.size());
+        std::uint64_t delivered = 0;
+        ReadWindow(base + begin, n, piece.data(), &delivered);
+        delivered = std::min(delivered, n);
+        if (delivered == 0) {
+            return 0;
+        }
+        const size_t blocked = target.ChannelPut2(channel, piece.data(), static_cast<size_t>(delivered), 0, blocking);
+        if (blocked != 0) {
+            begin += delivered - blocked;
+            return blocked;
+        }
+        begin += delivered;
+    }
+    return 0;
+}
+
+lword IDataProviderStore::Skip(lword skipMax)
+{
+    if (!m_provider) {
+        return 0;
+    }
+    // The last byte that may be reached is window end − 1; a skip landing on the end itself is refused too.
+    if (m_position >= m_windowEnd || skipMax >= m_windowEnd - m_position) {
+        throw CryptoPP::InvalidArgument(kSeekError);
+    }
+    m_position += skipMax;
+    return skipMax;
+}

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "publickey/detail/EngineCommon.h"
+
+#include "data/IDataProvider.h"
+#include "data/IDataProviderSink.h"
+#include "data/IDataProviderSource.h"
+
+#include <cryptopp/filters.h>
+#include <cryptopp/hex.h>
+#include <cryptopp/misc.h>
+
+#include <cstdio>
+
+namespace tessarin::pk {
+
+using namespace CryptoPP;
+
+void ClearErrorText(char* errorText, int errorTextSize)
+{
+    if (errorText && errorTextSize > 0)
+        errorText[0] = 0;
+}
+
+void SetErrorText(char* errorText, int errorTextSize, const char* text)
+{
+    if (errorText && errorTextSize > 0)
+        std::snprintf(errorText, static_cast<size_t>(errorTextSize), "%s", text ? text : "");
+}
+
+void ThrowInvalidArgument(const std::string& text)
+{
+    throw InvalidArgument(text);
+}
+
+LengthLimitFilter::LengthLimitFilter(size_t maxBytes, std::string tooLongText, BufferedTransformation* attachment)
+    : m_maxBytes(maxBytes), m_tooLongText(std::move(tooLongText))
+{
+    Detach(attachment);
+}
+
+size_t LengthLimitFilter::Put2(const byte* inString, size_t length, int messageEnd, bool blocking)
+{
+    if (length > m_maxBytes - m_seen)
+        throw InvalidArgument(m_tooLongText);
+    m_seen += length;
+    return AttachedTransformation()->Put2(inString, length, messageEnd, blocking);
+}
+
+std::string ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes, const char* tooLongText)
+{
+    if (!provider)
+        ThrowInvalidArgument("No key or signature provider");
+    std::string bytes;
+    BufferedTransformation* chain = new StringSink(bytes);
+    if (maxBytes)
+        chain = new LengthLimitFilter(maxBytes, tooLongText ? tooLongText : "Input too long", chain);
+    if (hex)
+        chain = new HexDecoder(chain);
+    PumpWindow(provider, 0, provider->GetSize(), chain);
+    return bytes;
+}
+
+void LoadKey(CryptoMaterial& key, IDataProvider* keyProvider, bool hex)
+{
+    std::string der = ReadWhole(keyProvider, hex);
+    try {
+        StringSource source(der, true);
+        key.Load(source);
+    } catch (...) {
+        SecureWipeBuffer(reinterpret_cast<byte*>(&der[0]), der.size());
+        throw;
+    }
+    SecureWipeBuffer(reinterpret_cast<byte*>(&der[0]), der.size());
+}
+
+uint64_t ProviderSize(IDataProvider* provider)
+{
+    return provider ? provider->GetSize() : 0;
+}
+
+uint64_t EffectiveWindow(IDataProvider* provider, uint64_t start, uint64_t size)
+{
+    if (!provider)
+        return size;
+    const uint64_t total = provider->GetSize();
+    const uint64_t available = total > start ? total - start : 0;
+    return size < available ? size : available;
+}
+
+void PumpWindow(IDataProvider* provider, uint64_t start, uint64_t size, BufferedTransformation* attachment)
+{
+    if (!provider) {
+        delete attachment;
+        ThrowInvalidArgument("No input provider");
+    }
+    IDataProviderSource source(provider, start, size, true, attachment);
+}
+
+BufferedTransformation* NewOutput(IDataProvider* provider, bool asHex)
+{
+    if (!provider)
+        ThrowInvalidArgument("No output provider");
+    BufferedTransformation* sink = new IDataProviderSink(provider);
+    if (asHex)
+        return new HexEncoder(sink, true, 0, "", "");
+    return sink;
+}
+
+void WriteOutput(IDataProvider* provider, bool asHex, const std::string& bytes)
+{
+    member_ptr<BufferedTransformation> out(NewOutput(provider, asHex));
+    out->Put(reinterpret_cast<const byte*>(bytes.data()), bytes.size());
+    out->MessageEnd();
+}
+
+SeededPool::SeededPool(const uint8_t* seed, uint32_t seedLength)
+{
+    if (seed && seedLength)
+        IncorporateEntropy(seed, seedLength);
+}
+
+} // namespace tessarin::pk

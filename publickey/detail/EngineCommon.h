@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every public-key operation shares: error text, key and data reading, output chains, generators.
+#pragma once
+
+#include <cryptopp/cryptlib.h>
+#include <cryptopp/osrng.h>
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+class IDataProvider;
+
+namespace tessarin::pk {
+
+/** Clears the caller's error text (a null buffer is allowed). */
+void ClearErrorText(char* errorText, int errorTextSize);
+
+/** Copies text into the caller's buffer, cut to errorTextSize - 1 bytes and terminated. */
+void SetErrorText(char* errorText, int errorTextSize, const char* text);
+
+/**
+ * Runs body, turning every exception into error text. body returns the operation's result;
+ * on an exception the result is failValue.
+ */
+template <class Result, class Body>
+Result GuardOperation(char* errorText, int errorTextSize, Result failValue, Body&& body)
+{
+    ClearErrorText(errorText, errorTextSize);
+    try {
+        return body();
+    } catch (const CryptoPP::Exception& e) {
+        SetErrorText(errorText, errorTextSize, e.what());
+    } catch (const std::bad_alloc&) {
+        SetErrorText(errorText, errorTextSize, "Out of memory");
+    } catch (const std::exception& e) {
+        SetErrorText(errorText, errorTextSize, e.what());
+    }
+    return failValue;
+}
+
+/** Throws the library's exception of the invalid-argument kind. */
+[[noreturn]] void ThrowInvalidArgument(const std::string& text);
+
+/**
+ * Reads a whole provider (offset 0, its full size), through a hex decoder when hex is set.
+ * @param maxBytes when not 0, the decoded bytes may not exceed it: more raises the library's
+ *        invalid-argument exception with tooLongText, before more than that is held in memory.
+ */
+std::string ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes = 0, const char* tooLongText = nullptr);
+
+/** Reads a whole key provider (DER, hex text when hex) into key material; trailing bytes are ignored. */
+void LoadKey(CryptoPP::CryptoMaterial& key, IDataProvider* keyProvider, bool hex);
+
+/** The provider's size as it reports it (0 when it cannot tell). */
+uint64_t ProviderSize(IDataProvider* provider);
+
+/** The bytes the window can deliver: size, cut at the provider's end. */
+uint64_t EffectiveWindow(IDataProvider* provider, uint64_t start, uint64_t size);
+
+/** Pumps the window [start, start + size) of a provider completely into attachment (which it takes). */
+void PumpWindow(IDataProvider* provider, uint64_t start, uint64_t size, CryptoPP::BufferedTransformation* attachment);
+
+/** A new sink over the provider, behind an upper-case hex encoder without separators when asHex is set. */
+CryptoPP::BufferedTransformation* NewOutput(IDataProvider* provider, bool asHex);
+
+/** Writes bytes to the provider from offset 0 through NewOutput and ends the message. */
+void WriteOutput(IDataProvider* provider, bool asHex, const std::string& bytes);
+
+/**
+ * The seeded pool of the operations that take a seed: seeded from the system's generator, with the
+ * caller's seed mixed in on top, so the seed never replaces the system's entropy.
+ */
+class SeededPool : public CryptoPP::AutoSeededRandomPool
+{
+public:
+    SeededPool(const uint8_t* seed, uint32_t seedLength);
+};
+
+/** A filter that passes bytes on but raises tooLongText once more than maxBytes have reached it. */
+class LengthLimitFilter : public CryptoPP::Bufferless<CryptoPP::Filter>
+{
+public:
+    LengthLimitFilter(size_t maxBytes, std::string tooLongText, CryptoPP::BufferedTransformation* attachment);
+    size_t Put2(const CryptoPP::byte* inString, size_t length, int messageEnd, bool blocking) override;
+
+private:
+    size_t m_maxBytes;
+    size_t m_seen = 0;
+    std::string m_tooLongText;
+};
+
+} // namespace tessarin::pk
