@@ -129,6 +129,7 @@ std::string LoadKeyAndPrint(IDataProvider* keyProvider, int keyEncoding, bool pe
                     std::string pem = ReadWhole(keyProvider, false);
                     StringSource source(pem, true);
                     tessarin::pem::PEM_Load(source, key);
+                    SecureWipeBuffer(reinterpret_cast<byte*>(&pem[0]), pem.size());
                     loaded = true;
                 }
             }

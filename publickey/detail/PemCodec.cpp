@@ -26,11 +26,21 @@ constexpr std::string_view kDashes = "-----";
     throw Exception(Exception::OTHER_ERROR, text);
 }
 
+// Wipes its bytes when it goes: key text and DER may hold a private key.
+struct WipedString : std::string
+{
+    using std::string::string;
+    WipedString(std::string&& other) : std::string(std::move(other)) {}
+    WipedString(WipedString&&) = default;
+    WipedString& operator=(WipedString&&) = default;
+    ~WipedString() { SecureWipeBuffer(reinterpret_cast<byte*>(data()), size()); }
+};
+
 struct PemBlock
 {
     std::string label;
     bool encryptedHeaders = false;
-    std::string der;
+    WipedString der;
 };
 
 std::string_view Trim(std::string_view s)
@@ -47,7 +57,7 @@ bool IsBase64Char(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-std::string DecodeBase64Body(const std::string& body)
+WipedString DecodeBase64Body(const std::string& body)
 {
     // Crypto++'s decoder skips foreign characters silently; a key must not be read from damaged text.
     size_t padding = 0;
@@ -59,7 +69,7 @@ std::string DecodeBase64Body(const std::string& body)
     }
     if (body.empty() || padding > 2 || (body.size() % 4) != 0)
         Fail("PEM_Load: invalid Base64 text");
-    std::string der;
+    WipedString der;
     StringSource(body, true, new Base64Decoder(new StringSink(der)));
     return der;
 }
@@ -88,7 +98,7 @@ std::vector<PemBlock> ParseBlocks(const std::string& text)
         block.label = std::string(line.substr(kBegin.size(), line.size() - kBegin.size() - kDashes.size()));
         const std::string endLine = std::string(kEnd) + block.label + std::string(kDashes);
 
-        std::string body;
+        WipedString body;
         bool closed = false;
         bool inHeaders = true;
         for (++i; i < lines.size(); ++i) {
@@ -123,7 +133,7 @@ std::vector<PemBlock> ParseBlocks(const std::string& text)
 // The key block of the text: the first block that is not "EC PARAMETERS".
 PemBlock ReadKeyBlock(BufferedTransformation& bt)
 {
-    std::string text;
+    WipedString text;
     bt.TransferAllTo(StringSink(text).Ref());
     for (auto& block : ParseBlocks(text))
         if (block.label != "EC PARAMETERS")

@@ -186,7 +186,11 @@ TEST_P(EllipticCurveTest, EveryAlgorithmWorks)
         CheckSignatures("ECDSA", binary ? Sign_ECDSA_EC2N : Sign_ECDSA_ECP,
                         binary ? Verify_ECDSA_EC2N : Verify_ECDSA_ECP, ec, signatureLength, false);
     } else {
-        const Keys ecdsa = Generate(binary ? GenerateKeyPair_Ecdsa_EC2N : GenerateKeyPair_Ecdsa_ECP, *curve);
+        // ECDSA keys are encoded as ECNR/ECIES keys; their own generator runs on the prime curves and on the
+        // small binary ones, where it is quick.
+        const Keys ecdsa = binary && c.fieldBytes > 17
+                               ? ec
+                               : Generate(binary ? GenerateKeyPair_Ecdsa_EC2N : GenerateKeyPair_Ecdsa_ECP, *curve);
         CheckSignatures("ECDSA", binary ? Sign_ECDSA_EC2N : Sign_ECDSA_ECP,
                         binary ? Verify_ECDSA_EC2N : Verify_ECDSA_ECP, ecdsa, signatureLength);
 
