@@ -1,66 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CApplicationDialog.h"
 
-#include "framework/WindowPlacement.h"
+#include "framework/ui/WindowPlacementUi.h"
 #include "resources/ResourceIds.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
-
-namespace {
-
-PlacementRect ToPlacement(const QRect& r)
-{
-    return PlacementRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QRect ToQRect(const PlacementRect& r)
-{
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
-
-} // namespace
-
-bool SaveWindowPlacement(QWidget* window, const std::string& iniPath)
-{
-    if (!window)
-        return false;
-    WindowPlacementData placement;
-    placement.showCommand = window->isMaximized()   ? kShowMaximized
-                            : window->isMinimized() ? kShowMinimized
-                                                    : kShowNormal;
-    const QRect normal = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
-    placement.normal = ToPlacement(normal);
-    return SaveWindowPlacementData(iniPath, placement);
-}
-
-bool RestoreWindowPlacement(const std::string& iniPath, QWidget* window, int minVisibleWidth, int minVisibleHeight)
-{
-    if (!window)
-        return false;
-    std::vector<PlacementRect> areas;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        areas.push_back(ToPlacement(primary->availableGeometry()));
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            areas.push_back(ToPlacement(screen->availableGeometry()));
-    const MonitorWorkAreas monitors = GetMonitorsUnionRect(areas);
-
-    WindowPlacementData stored;
-    if (!LoadWindowPlacementData(iniPath, stored)) {
-        int left = 0;
-        int top = 0;
-        CenterInWorkArea(monitors.first, window->width(), window->height(), left, top);
-        window->move(left, top);
-        return false;
-    }
-    const WindowPlacementData fitted = FitWindowPlacement(stored, monitors, minVisibleWidth, minVisibleHeight);
-    window->setGeometry(ToQRect(fitted.normal));
-    if (fitted.showCommand == kShowMaximized)
-        window->setWindowState(window->windowState() | Qt::WindowMaximized);
-    return true;
-}
 
 CApplicationDialog::CApplicationDialog()
 {

@@ -24,11 +24,3 @@ private:
     CAboutTab m_aboutTab;
     CStringHexTab m_stringHexTab;
 };
-
-/** Saves the window's placement under "DialogPlacement" in the ini file. */
-bool SaveWindowPlacement(QWidget* window, const std::string& iniPath);
-/**
- * Applies the saved placement, kept on the screens that exist now; without one the window keeps its size and
- * is centred on the primary screen (false).
- */
-bool RestoreWindowPlacement(const std::string& iniPath, QWidget* window, int minVisibleWidth, int minVisibleHeight);

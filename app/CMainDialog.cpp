@@ -64,6 +64,10 @@ void CMainDialog::ReleaseWindows()
 {
     m_tabHost.reset();
     m_statusBar.reset();
+    m_typeCombo.reset();
+    m_textCombo.reset();
+    for (auto& history : m_histories)
+        history.reset();
 }
 
 QComboBox* CMainDialog::TypeCombo() const
@@ -91,9 +95,11 @@ int CMainDialog::GetInputTextLength()
 
 std::string CMainDialog::GetInputText()
 {
+    // The history keeps the text as the command takes it, without a pasted line break.
+    const std::string text = TrimInputLineBreak(InputComboText());
     if (m_inputType >= InputType_File && m_inputType <= InputType_UnicodeString)
-        AddInputTextToHistory(HistoryOfType(m_inputType));
-    return TrimInputLineBreak(InputComboText());
+        AddTextToHistory(HistoryOfType(m_inputType), text);
+    return text;
 }
 
 int CMainDialog::GetCustomInput(CInputSource&)
@@ -160,9 +166,14 @@ int CMainDialog::ComboIndexToInputType(int index)
         index = 0;
     if (index != 0)
         return index;
+    // The text of another type goes into its own history first, or refilling would lose it.
+    if (m_currentHistory != HistoryNone && m_currentHistory != HistoryFile) {
+        AddInputTextToHistory(m_currentHistory);
+        m_histories[m_currentHistory]->GetList().Save();
+    }
     m_currentHistory = HistoryFile;
-    m_histories[HistoryFile].Load();
-    RefillInputCombo(HistoryFile);
+    if (m_histories[HistoryFile])
+        m_histories[HistoryFile]->LoadAndRefill();
     return InputComboText().find(';') != std::string::npos ? InputType_FileList : InputType_File;
 }
 
@@ -195,32 +206,17 @@ int CMainDialog::HistoryOfType(int type)
     }
 }
 
-void CMainDialog::RefillInputCombo(int history)
-{
-    QComboBox* combo = TextCombo();
-    if (!combo)
-        return;
-    combo->clear();
-    if (history == HistoryNone)
-        return;
-    const CHistoryList& list = m_histories[history];
-    for (size_t i = 0; i < list.Count(); ++i)
-        combo->addItem(QString::fromStdString(list.GetItem(i)));
-    if (combo->count() > 0)
-        combo->setCurrentIndex(0);
-    if (combo->lineEdit())
-        combo->lineEdit()->setCursorPosition(0);
-}
-
 void CMainDialog::AddInputTextToHistory(int history)
 {
-    if (history == HistoryNone)
-        return;
-    const std::string text = InputComboText();
-    if (m_histories[history].Add(text) && history == m_currentHistory) {
-        RefillInputCombo(history);
-        // Refilling shows the newest entry, which is the text just added.
-    }
+    AddTextToHistory(history, InputComboText());
+}
+
+void CMainDialog::AddTextToHistory(int history, const std::string& text)
+{
+    // Refilling shows the newest entry, which is the text just added.
+    if (history != HistoryNone && m_histories[history] && m_histories[history]->GetList().Add(text) &&
+        history == m_currentHistory)
+        m_histories[history]->Refill();
 }
 
 bool CMainDialog::TextNamesFolder(const std::string& text)
@@ -246,15 +242,16 @@ void CMainDialog::SetInputType(int type)
     if (!betweenFileKinds) {
         if (m_currentHistory != HistoryNone) {
             AddInputTextToHistory(m_currentHistory);
-            m_histories[m_currentHistory].Save();
+            m_histories[m_currentHistory]->GetList().Save();
         }
         m_inputNamesFolder = false;
         m_currentHistory = HistoryOfType(type);
         if (m_currentHistory != HistoryNone)
-            m_histories[m_currentHistory].Load();
-        RefillInputCombo(m_currentHistory);
+            m_histories[m_currentHistory]->LoadAndRefill();
+        else if (QComboBox* combo = TextCombo())
+            combo->clear();
         if (m_currentHistory == HistoryFile)
-            m_inputNamesFolder = TextNamesFolder(m_histories[HistoryFile].GetItem(0));
+            m_inputNamesFolder = TextNamesFolder(m_histories[HistoryFile]->GetList().GetItem(0));
         else if (type == InputType_Folder)
             m_inputNamesFolder = true;
     }
@@ -273,7 +270,21 @@ void CMainDialog::UpdateInputButtons(int type)
     Layout();
 }
 
-void CMainDialog::OnEditTextChanged(const std::string& text)
+void CMainDialog::OnSelectionChanged(QComboBox* combo, int index, std::intptr_t)
+{
+    if (combo == TypeCombo())
+        SetInputType(ComboIndexToInputType(index));
+    else if (combo == TextCombo() && index >= 0)
+        OnInputTextChanged(combo->itemText(index).toStdString());
+}
+
+void CMainDialog::OnEditTextChanged(QComboBox* combo, const std::string& text)
+{
+    if (combo == TextCombo())
+        OnInputTextChanged(text);
+}
+
+void CMainDialog::OnInputTextChanged(const std::string& text)
 {
     QComboBox* typeCombo = TypeCombo();
     if (!typeCombo || typeCombo->currentIndex() != 0)
@@ -318,7 +329,8 @@ bool CMainDialog::OnInitDialog()
     m_statusBar->Layout();
 
     for (int i = 0; i < HistoryCount; ++i)
-        m_histories[i].Bind(m_iniPath, kHistorySections[i]);
+        m_histories[i] = std::make_unique<CHistoryComboBox>(TextCombo(), m_iniPath, kHistorySections[i]);
+    m_textCombo = std::make_unique<CComboBoxControl>(TextCombo(), this);
 
     if (QComboBox* combo = TextCombo()) {
         // Paths complete from the file system, as the shell's auto-completion did.
@@ -339,6 +351,7 @@ bool CMainDialog::OnInitDialog()
             combo->addItem(item);
         combo->setCurrentIndex(InputTypeToComboIndex(m_options.InputType));
     }
+    m_typeCombo = std::make_unique<CComboBoxControl>(TypeCombo(), this);
 
     auto* tabs = GetDlgItemAs<QTabWidget>(IDC_TABS);
     QWidget* group = GetDlgItem(IDC_INPUT_GROUP);
@@ -357,7 +370,11 @@ bool CMainDialog::OnInitDialog()
 
 void CMainDialog::AddWorkingPages()
 {
-    // Hash, Cipher, RSA, Elliptic and Base64 come here, in this order, as each page is built.
+    // The working pages, members of this class, in this order as each one is built:
+    //   "Hash / Sum / CRC" (IDD_HASH, IDI_HASH), "Cipher" (IDD_CIPHER, IDI_CIPHER),
+    //   "Rsa (OAEP SHA1)" (IDD_RSA, IDI_RSA), "Elliptic" (IDD_ELLIPTIC, IDI_ELLIPTIC),
+    //   "Base64" (IDD_BASE64, IDI_BASE64);
+    // each with AddPage(&page, title, template, icon) and m_workingPages.push_back(&page).
 }
 
 void CMainDialog::AddExtraTabs() {}
@@ -445,7 +462,7 @@ bool CMainDialog::OnClose()
         return false;
     if (m_currentHistory != HistoryNone) {
         AddInputTextToHistory(m_currentHistory);
-        m_histories[m_currentHistory].Save();
+        m_histories[m_currentHistory]->GetList().Save();
     }
     m_options.FolderIncludeSubDirectories = IsIncludeSubdirectoriesChecked();
     m_options.InputType = GetInputType();
@@ -456,15 +473,9 @@ bool CMainDialog::OnClose()
 
 void CMainDialog::OnCommand(int id, int code)
 {
+    if ((m_typeCombo && m_typeCombo->OnCommand(id, code)) || (m_textCombo && m_textCombo->OnCommand(id, code)))
+        return;
     switch (id) {
-    case IDC_INPUT_TYPE:
-        if (code == CBN_SELCHANGE)
-            SetInputType(ComboIndexToInputType(TypeCombo()->currentIndex()));
-        return;
-    case IDC_INPUT_TEXT:
-        if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)
-            OnEditTextChanged(InputComboText());
-        return;
     case IDC_INPUT_BROWSE:
         if (code == BN_CLICKED)
             BrowseForInput();
@@ -503,8 +514,8 @@ void CMainDialog::BrowseForInput()
         std::string text;
         for (const std::string& file : files)
             text += (text.empty() ? "" : ";") + file;
-        TextCombo()->setEditText(QString::fromStdString(text));
-        OnEditTextChanged(text);
+        m_textCombo->SetText(text);
+        OnInputTextChanged(text);
     } else if (index == 1) {
         ChangeBusyCount(true);
         CFolderBrowser browser;
@@ -512,7 +523,7 @@ void CMainDialog::BrowseForInput()
         ChangeBusyCount(false);
         if (chosen) {
             m_lastFolder = browser.GetPath();
-            TextCombo()->setEditText(QString::fromStdString(m_lastFolder));
+            m_textCombo->SetText(m_lastFolder);
         }
     }
 }
@@ -550,11 +561,11 @@ void CMainDialog::OnDropFiles(const std::vector<std::string>& paths, QPoint pos)
     std::string text;
     for (const std::string& path : paths)
         text += (text.empty() ? "" : ";") + path;
-    combo->setEditText(QString::fromStdString(text));
+    m_textCombo->SetText(text);
     if (m_currentHistory != HistoryNone) {
-        if (m_histories[m_currentHistory].Add(text))
-            RefillInputCombo(m_currentHistory);
-        m_histories[m_currentHistory].Save();
+        if (m_histories[m_currentHistory]->GetList().Add(text))
+            m_histories[m_currentHistory]->Refill();
+        m_histories[m_currentHistory]->GetList().Save();
     }
-    OnEditTextChanged(text);
+    OnInputTextChanged(text);
 }

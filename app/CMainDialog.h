@@ -5,10 +5,12 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
-#include "framework/CHistoryList.h"
+#include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
+#include "framework/ui/CHistoryComboBox.h"
 
+#include <QComboBox>
 #include <QPointer>
 
 #include <array>
@@ -23,7 +25,7 @@ class CWorkingPage;
 class QComboBox;
 class QProgressBar;
 
-class CMainDialog : public CDialogBase, public ITabHost
+class CMainDialog : public CDialogBase, public ITabHost, public IComboListener
 {
 public:
     CMainDialog();
@@ -49,6 +51,10 @@ public:
     virtual void AddExtraTabs();
     virtual void UpdateInputButtons(int type);
     virtual void Layout();
+
+    // IComboListener
+    void OnSelectionChanged(QComboBox* combo, int index, std::intptr_t itemData) override;
+    void OnEditTextChanged(QComboBox* combo, const std::string& text) override;
 
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
@@ -86,10 +92,10 @@ private:
 
     void AddWorkingPages();
     void SetInputType(int type);
-    void OnEditTextChanged(const std::string& text);
+    void OnInputTextChanged(const std::string& text);
     bool TextNamesFolder(const std::string& text);
-    void RefillInputCombo(int history);
     void AddInputTextToHistory(int history);
+    void AddTextToHistory(int history, const std::string& text);
     static int HistoryOfType(int type);
     void BrowseForInput();
     void ShowFolderFilters();
@@ -103,7 +109,9 @@ private:
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
     std::unique_ptr<CTabPageHost> m_tabHost;
-    std::array<CHistoryList, HistoryCount> m_histories;
+    std::array<std::unique_ptr<CHistoryComboBox>, HistoryCount> m_histories;
+    std::unique_ptr<CComboBoxControl> m_typeCombo;
+    std::unique_ptr<CComboBoxControl> m_textCombo;
     int m_currentHistory = HistoryNone;
     std::array<CControlToolTip, 2> m_toolTips;
     std::string m_lastFolder;

@@ -17,15 +17,15 @@ namespace s = tessarin::ui::style;
 namespace d = tessarin::ui::dialogstyle;
 
 constexpr ControlTemplate kMainControls[] = {
-    {K::GroupBox, IDC_INPUT_GROUP, "Input", 5, 2, 537, 30},
-    {K::ComboBox, IDC_INPUT_TYPE, nullptr, 11, 13, 80, 12, s::TabStop | s::Group},
-    {K::ComboBoxEdit, IDC_INPUT_TEXT, nullptr, 96, 13, 380, 12, s::TabStop | s::AutoHScroll},
-    {K::PushButton, IDC_INPUT_BROWSE, "...", 480, 12, 20, 14, s::TabStop | s::Hidden},
-    {K::CheckBox, IDC_INCLUDE_SUBDIRECTORIES, "Include Subdirectories", 503, 12, 17, 14,
+    {K::GroupBox, IDC_INPUT_GROUP, "Input", 5, 2, 537, 33},
+    {K::ComboBox, IDC_INPUT_TYPE, nullptr, 11, 16, 80, 12, s::TabStop | s::Group},
+    {K::ComboBoxEdit, IDC_INPUT_TEXT, nullptr, 96, 16, 380, 12, s::TabStop | s::AutoHScroll},
+    {K::PushButton, IDC_INPUT_BROWSE, "...", 480, 15, 20, 14, s::TabStop | s::Hidden},
+    {K::CheckBox, IDC_INCLUDE_SUBDIRECTORIES, "Include Subdirectories", 503, 15, 17, 14,
      s::TabStop | s::PushLike | s::Flat | s::IconButton | s::Hidden},
-    {K::PushButton, IDC_FOLDER_FILTERS, "Directory Files Filters", 522, 12, 17, 14,
+    {K::PushButton, IDC_FOLDER_FILTERS, "Directory Files Filters", 522, 15, 17, 14,
      s::TabStop | s::Flat | s::IconButton | s::Hidden},
-    {K::TabControl, IDC_TABS, nullptr, 5, 36, 537, 385, s::TabStop | s::Group},
+    {K::TabControl, IDC_TABS, nullptr, 5, 39, 537, 382, s::TabStop | s::Group},
 };
 
 constexpr ControlTemplate kFolderFiltersControls[] = {
@@ -44,7 +44,7 @@ constexpr ControlTemplate kStringHexControls[] = {
     {K::ComboBoxEdit, IDC_STRHEX_STRING, nullptr, 7, 17, 516, 12, s::TabStop | s::AutoHScroll},
     {K::PushButton, IDC_STRHEX_TO_HEX, "String To Hex", 7, 37, 78, 16, s::TabStop | s::Group},
     {K::PushButton, IDC_STRHEX_TO_STRING, "Hex to String", 90, 37, 78, 16, s::TabStop},
-    {K::GroupBox, kStaticId, "Encoding convention", 176, 31, 347, 28},
+    {K::GroupBox, IDC_STRHEX_ENCODING_GROUP, "Encoding convention", 176, 31, 347, 28},
     {K::RadioButton, IDC_STRHEX_ASCII, "Ascii", 183, 43, 36, 10, s::TabStop | s::Group},
     {K::RadioButton, IDC_STRHEX_UNICODE, "Unicode 16", 222, 43, 54, 10},
     {K::RadioButton, IDC_STRHEX_UTF8, "Utf8", 279, 43, 32, 10},
@@ -57,7 +57,7 @@ constexpr ControlTemplate kStringHexControls[] = {
 constexpr ControlTemplate kAboutControls[] = {
     {K::Icon, kStaticId, "#102", 12, 10, 22, 22},
     {K::Label, IDC_ABOUT_TITLE, nullptr, 40, 14, 236, 16, s::Center},
-    {K::Link, IDC_ABOUT_LINKS, nullptr, 40, 44, 260, 44},
+    {K::Link, IDC_ABOUT_LINKS, nullptr, 40, 44, 270, 44},
     {K::Label, IDC_ABOUT_DONATE_LABEL, "Make a donation ", 40, 104, 70, 10},
     {K::DefPushButton, IDC_ABOUT_DONATE, "Donate", 112, 100, 90, 16, s::TabStop},
 };

@@ -54,6 +54,7 @@ inline constexpr int IDC_STRHEX_TO_STRING = 1094;
 inline constexpr int IDC_STRHEX_HEX = 1095;
 inline constexpr int IDC_STRHEX_WARNING = 1096;
 inline constexpr int IDC_STRHEX_UTF8 = 1097;
+inline constexpr int IDC_STRHEX_ENCODING_GROUP = 1098;
 inline constexpr int IDC_STRHEX_CODE_PAGE = 1334;
 
 // Controls of "About" (template 126).

@@ -32,12 +32,12 @@ bool CStringHexTab::OnInitDialog()
     CheckDlgButton(IDC_STRHEX_ASCII, true);
 
     const std::string ini = m_host ? m_host->GetIniFilePath() : std::string();
-    m_stringHistory.Bind(ini, "StrHexConvertStringHistory");
-    m_hexHistory.Bind(ini, "StrHexConvertHexHistory");
-    m_stringHistory.Load();
-    m_hexHistory.Load();
-    Refill(GetDlgItemAs<QComboBox>(IDC_STRHEX_STRING), m_stringHistory);
-    Refill(GetDlgItemAs<QComboBox>(IDC_STRHEX_HEX), m_hexHistory);
+    m_stringHistory = std::make_unique<CHistoryComboBox>(GetDlgItemAs<QComboBox>(IDC_STRHEX_STRING), ini,
+                                                         "StrHexConvertStringHistory");
+    m_hexHistory =
+        std::make_unique<CHistoryComboBox>(GetDlgItemAs<QComboBox>(IDC_STRHEX_HEX), ini, "StrHexConvertHexHistory");
+    m_stringHistory->LoadAndRefill();
+    m_hexHistory->LoadAndRefill();
 
     if (auto* codePages = GetDlgItemAs<QComboBox>(IDC_STRHEX_CODE_PAGE)) {
         for (const tessarin::sys::CodePageEntry& entry : tessarin::sys::CodePageList())
@@ -53,22 +53,11 @@ bool CStringHexTab::OnInitDialog()
 
 bool CStringHexTab::OnClose()
 {
-    m_stringHistory.Save();
-    m_hexHistory.Save();
+    m_stringHistory->GetList().Save();
+    m_hexHistory->GetList().Save();
+    m_stringHistory.reset();
+    m_hexHistory.reset();
     return true;
-}
-
-void CStringHexTab::Refill(QComboBox* combo, const CHistoryList& history)
-{
-    if (!combo)
-        return;
-    combo->clear();
-    for (size_t i = 0; i < history.Count(); ++i)
-        combo->addItem(QString::fromStdString(history.GetItem(i)));
-    if (combo->count() > 0)
-        combo->setCurrentIndex(0);
-    if (combo->lineEdit())
-        combo->lineEdit()->setCursorPosition(0);
 }
 
 bool CStringHexTab::SelectedEncoding(StrHexEncoding& encoding) const
@@ -94,22 +83,9 @@ uint32_t CStringHexTab::SelectedCodePage() const
 
 void CStringHexTab::AddToHistories()
 {
-    auto* stringCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_STRING);
-    auto* hexCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_HEX);
-    if (stringCombo) {
-        const QString text = stringCombo->currentText();
-        if (m_stringHistory.Add(text.toStdString())) {
-            Refill(stringCombo, m_stringHistory);
-            stringCombo->setEditText(text);
-        }
-    }
-    if (hexCombo) {
-        const QString text = hexCombo->currentText();
-        if (m_hexHistory.Add(text.toStdString())) {
-            Refill(hexCombo, m_hexHistory);
-            hexCombo->setEditText(text);
-        }
-    }
+    // The combos keep the texts just converted: each is the newest entry after the refill.
+    m_stringHistory->AddCurrentText();
+    m_hexHistory->AddCurrentText();
 }
 
 bool CStringHexTab::ConvertStringToHex()
@@ -181,5 +157,12 @@ void CStringHexTab::OnSize(int, QSize size)
         combo->resize(std::max(20, client.width() - kMargin - combo->x()), combo->height());
         if (combo->lineEdit())
             combo->lineEdit()->deselect();
+    }
+    // The encoding group follows the right edge too, with the code-page list inside it.
+    QWidget* group = GetDlgItem(IDC_STRHEX_ENCODING_GROUP);
+    QWidget* codePages = GetDlgItem(IDC_STRHEX_CODE_PAGE);
+    if (group && codePages) {
+        group->resize(std::max(20, client.width() - kMargin - group->x()), group->height());
+        codePages->resize(std::max(20, group->geometry().right() - kMargin - codePages->x()), codePages->height());
     }
 }

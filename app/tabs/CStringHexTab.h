@@ -3,8 +3,12 @@
 #pragma once
 
 #include "app/tabs/StringHexConversion.h"
-#include "framework/CHistoryList.h"
 #include "framework/ui/CDialogBase.h"
+#include "framework/ui/CHistoryComboBox.h"
+
+#include <QComboBox>
+
+#include <memory>
 
 class ITabHost;
 class QComboBox;
@@ -29,9 +33,8 @@ private:
     bool SelectedEncoding(StrHexEncoding& encoding) const;
     uint32_t SelectedCodePage() const;
     void AddToHistories();
-    static void Refill(QComboBox* combo, const CHistoryList& history);
 
     ITabHost* m_host = nullptr;
-    CHistoryList m_stringHistory;
-    CHistoryList m_hexHistory;
+    std::unique_ptr<CHistoryComboBox> m_stringHistory;
+    std::unique_ptr<CHistoryComboBox> m_hexHistory;
 };

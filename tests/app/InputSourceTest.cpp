@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"SeveralMasksAndEmptyPieces", {true, true, false, ";*.dat;;e.*;", ""}, {"c.dat", "sub/deep/e.TXT"}},
         FilterCase{"IncludeEnabledWithoutMasksKeepsNothing", {true, true, false, "", ""}, {}},
         FilterCase{"DisabledFiltersAreIgnored", {false, false, false, "*.none", "*"}, {"a.txt", "b.txt", "c.dat"}},
-        FilterCase{"ExcludeQuestionMark", {true, false, true, "", "?.txt"}, {"c.dat", "sub/deep/e.TXT"}}),
+        FilterCase{"ExcludeQuestionMarkIgnoresCase", {true, false, true, "", "?.txt"}, {"c.dat"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderTree, FolderTypedWithoutFinalSlashGivesLeadingSlash)
@@ -269,6 +269,47 @@ TEST(InputSource, TrailingLineBreakIsDropped)
     EXPECT_EQ(TrimInputLineBreak("abc\n\n"), "abc\n");
     EXPECT_EQ(TrimInputLineBreak("abc\r"), "abc");
     EXPECT_EQ(TrimInputLineBreak("a\nb"), "a\nb");
+}
+
+} // namespace
+
+namespace {
+
+// Only the host's own file-name services are under test here.
+class NoWindowHost : public ITabHost
+{
+public:
+    COptions* GetOptions() override { return nullptr; }
+    std::string GetIniFilePath() override { return {}; }
+    InputType GetInputType() override { return InputType_File; }
+    int GetInputTextLength() override { return 0; }
+    std::string GetInputText() override { return {}; }
+    int GetCustomInput(CInputSource&) override { return 0; }
+    int IsIncludeSubdirectoriesChecked() override { return 0; }
+    void SetStatusText(const std::string&) override {}
+    void SetProgress(int) override {}
+    std::unique_ptr<CInputSource> CreateInputSource() override { return nullptr; }
+};
+
+TEST_F(FolderTree, HostNamesTheSourceFile)
+{
+    NoWindowHost host;
+    auto file = CInputSource::Create(InputType_File, m_dir.File("root/sub/d.txt"));
+    std::string path;
+    std::string name;
+    EXPECT_EQ(host.GetSourcePath(file->GetProvider(), path), 1);
+    EXPECT_EQ(path, m_dir.File("root/sub/d.txt"));
+    EXPECT_EQ(host.GetSourceShortName(file->GetProvider(), name), 1);
+    EXPECT_EQ(name, "d.txt");
+
+    auto buffer = CInputSource::Create(InputType_AsciiString, "abc");
+    EXPECT_EQ(host.GetSourcePath(buffer->GetProvider(), path), 1);
+    EXPECT_EQ(path, "");
+    EXPECT_TRUE(ITabHost::IsMultiFileType(InputType_Folder));
+    EXPECT_TRUE(ITabHost::IsMultiFileType(InputType_FileList));
+    EXPECT_FALSE(ITabHost::IsMultiFileType(InputType_File));
+    EXPECT_TRUE(ITabHost::IsFileType(InputType_File));
+    EXPECT_FALSE(ITabHost::IsFileType(InputType_HexBuffer));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/sys/Event.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
 #include "resources/ProgramResources.h"
@@ -120,7 +121,17 @@ protected:
         QLineEdit* edit = Combo(dialog, IDC_INPUT_TEXT)->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, QString::fromStdString(text));
+        const QString typed = QString::fromStdString(text);
+        bool ascii = true;
+        for (QChar c : typed)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(edit, typed);
+        } else {
+            // QTest types ASCII only; the rest arrives as an input method would put it.
+            edit->insert(typed);
+            emit edit->textEdited(edit->text());
+        }
     }
 
     static void DropOnInput(CMainDialog& dialog, const std::vector<std::string>& paths)
@@ -132,9 +143,14 @@ protected:
         for (const std::string& path : paths)
             urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
         mime.setUrls(urls);
-        const QPoint pos = combo->mapTo(window, combo->rect().center());
-        QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &drop);
+        // The drop reaches the widget under the point, as a real one does.
+        QWidget* target = window->childAt(combo->mapTo(window, combo->rect().center()));
+        ASSERT_NE(target, nullptr);
+        QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
     }
 
     std::string Ini() const { return tessarin::sys::GetIniFilePath(); }
@@ -186,6 +202,12 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_EQ(folder->GetErrorText(), "");
     EXPECT_EQ(folder->GetInputType(), InputType_Folder);
     EXPECT_TRUE(folder->GetFolderFilters().includeSubDirectories);
+    // The source keeps the filters as the command saw them: a later change of the options does not reach it.
+    dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled = 1;
+    int stopped = 0;
+    EXPECT_EQ(folder->BuildFileList(nullptr, stopped), 1);
+    EXPECT_EQ(folder->GetItemCount(), 1u);
+    dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled = 0;
 
     // Hex Buffer: no browse button.
     ChooseType(*dialog, 2);
@@ -245,6 +267,11 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_EQ(dialog->GetOptions()->FolderDirectoriesExcludeFilters, "a*");
     DropOnInput(*dialog, {m_fileA, m_fileB});
 
+    // A place and size that fit the screen, as the user left them.
+    const QRect placed(10, 40, 760, 540);
+    dialog->GetWindow()->setGeometry(placed);
+    QCoreApplication::processEvents();
+
     ASSERT_TRUE(dialog->CloseDefault());
     dialog.reset();
     const std::string first = ReadFileBytes(Ini());
@@ -270,9 +297,50 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_EQ(Combo(*again, IDC_INPUT_TEXT)->count(), 2);
     EXPECT_EQ(again->IsIncludeSubdirectoriesChecked(), 1);
     EXPECT_EQ(again->GetOptions()->FolderDirectoriesIncludeFilters, "*.bin;*.txt");
+    EXPECT_EQ(again->GetWindow()->geometry(), placed);
     ASSERT_TRUE(again->CloseDefault());
     again.reset();
-    EXPECT_EQ(ReadFileBytes(Ini()), first);
+    // Compared as a flag: a failure would print two large files.
+    EXPECT_TRUE(ReadFileBytes(Ini()) == first) << "the second close rewrote the settings differently";
+}
+
+TEST_F(MainWindow, BrowseButtonAndFolderDrop)
+{
+    auto dialog = Start();
+    auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
+
+    // Several files chosen at once become a ';' list.
+    FileDialogSeam::Reset();
+    FileDialogSeam::SetNextAnswer({m_fileA, m_fileB});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    ASSERT_EQ(FileDialogSeam::Record().size(), 1u);
+    EXPECT_EQ(FileDialogSeam::Record()[0].title, "Select File");
+    EXPECT_TRUE(FileDialogSeam::Record()[0].multiSelect);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_fileA + ";" + m_fileB);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_FALSE(dialog->IsBusy()) << "busy only while the dialog is open";
+
+    // A cancelled picker changes nothing.
+    FileDialogSeam::SetNextAnswer({});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_fileA + ";" + m_fileB);
+
+    ChooseType(*dialog, 1);
+    FileDialogSeam::SetNextAnswer({m_folder});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_folder);
+    FileDialogSeam::Reset();
+
+    // One dropped folder is a Folder input; a ';' list that names a folder shows the folder buttons.
+    ChooseType(*dialog, 2);
+    DropOnInput(*dialog, {m_folder});
+    EXPECT_EQ(dialog->GetInputType(), InputType_Folder);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TYPE)->currentText(), "Folder");
+    DropOnInput(*dialog, {m_fileA, m_folder});
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_TRUE(dialog->InputNamesFolder());
+    EXPECT_TRUE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    EXPECT_TRUE(dialog->CloseDefault());
 }
 
 TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
@@ -385,6 +453,12 @@ TEST_F(MainWindow, ScreenshotOfEveryPage)
     QWidget* window = dialog->GetWindow();
     window->resize(900, 640);
     QCoreApplication::processEvents();
+    // Something to look at: a file as input and one conversion on the String <-> Hex page.
+    Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(m_fileA));
+    CStringHexTab& strings = dialog->StringHexTab();
+    QTest::mouseClick(strings.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_UTF8), Qt::LeftButton);
+    Combo(strings, IDC_STRHEX_STRING)->setEditText(QString::fromUtf8("Tessarin \xE2\x82\xAC 1.0"));
+    ASSERT_TRUE(strings.ConvertStringToHex());
     auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
     ASSERT_GE(tabs->count(), 2);
     for (int i = 0; i < tabs->count(); ++i) {
