@@ -325,8 +325,6 @@ QWidget* DialogWindow::CreateControlAt(const ControlTemplate& control, const QRe
     if (s & style::Group)
         m_groupStarts.push_back(widget);
     ConnectControl(widget, control);
-    if (acceptDrops())
-        SetAcceptFiles(true);
     return widget;
 }
 
@@ -378,18 +376,61 @@ bool DialogWindow::StartsGroup(const QWidget* control) const
     return std::find(m_groupStarts.begin(), m_groupStarts.end(), control) != m_groupStarts.end();
 }
 
+namespace {
+
+/**
+ * Files dragged over any control of a window that accepts files are that window's drop, also over controls
+ * that take text drops of their own (edits) and over the pages it holds: the nearest window that accepts
+ * files gets them.
+ */
+class FileDropFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if ((type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        DialogWindow* target = nullptr;
+        for (QWidget* w = widget; w && !target; w = w->parentWidget()) {
+            auto* d = qobject_cast<DialogWindow*>(w);
+            if (d && d->AcceptsFiles())
+                target = d;
+        }
+        if (!target)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const auto paths = LocalFiles(drop->mimeData());
+        if (paths.empty())
+            return false;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            target->DeliverDrop(paths, widget->mapTo(target, drop->position().toPoint()));
+        return true;
+    }
+};
+
+} // namespace
+
 void DialogWindow::SetAcceptFiles(bool accept)
 {
-    setAcceptDrops(accept);
-    // Drops onto the controls (edits take text drops of their own) reach the window as file drops.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (DialogWindow::Of(w) != this)
-            continue;
-        if (accept)
-            w->installEventFilter(this);
-        else
-            w->removeEventFilter(this);
+    static QPointer<FileDropFilter> filter;
+    if (accept && !filter && QCoreApplication::instance()) {
+        filter = new FileDropFilter(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
     }
+    m_acceptFiles = accept;
+    setAcceptDrops(accept);
+}
+
+void DialogWindow::DeliverDrop(const std::vector<std::string>& paths, QPoint pos)
+{
+    if (m_handler && m_initialised)
+        m_handler->HandleDropFiles(paths, pos);
 }
 
 void DialogWindow::EndDialog(int result)
@@ -504,58 +545,6 @@ void DialogWindow::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && m_handler && m_initialised)
         m_handler->HandleActivate(isActiveWindow());
-}
-
-void DialogWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!LocalFiles(event->mimeData()).empty())
-        event->acceptProposedAction();
-}
-
-void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!LocalFiles(event->mimeData()).empty())
-        event->acceptProposedAction();
-}
-
-void DialogWindow::dropEvent(QDropEvent* event)
-{
-    const auto paths = LocalFiles(event->mimeData());
-    if (paths.empty())
-        return;
-    event->acceptProposedAction();
-    if (m_handler && m_initialised)
-        m_handler->HandleDropFiles(paths, event->position().toPoint());
-}
-
-bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !acceptDrops())
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (LocalFiles(drag->mimeData()).empty())
-            break;
-        drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const auto paths = LocalFiles(drop->mimeData());
-        if (paths.empty())
-            break;
-        drop->acceptProposedAction();
-        if (m_handler && m_initialised)
-            m_handler->HandleDropFiles(paths, widget->mapTo(this, drop->position().toPoint()));
-        return true;
-    }
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void DialogWindow::mousePressEvent(QMouseEvent* event)

@@ -59,7 +59,9 @@ public:
 
     bool IsChild() const { return m_child; }
     void SetAcceptFiles(bool accept);
-    bool AcceptsFiles() const { return acceptDrops(); }
+    bool AcceptsFiles() const { return m_acceptFiles; }
+    /** Hands dropped files to the handler (pos in window coordinates). */
+    void DeliverDrop(const std::vector<std::string>& paths, QPoint pos);
 
     /** Runs the window's modal loop; returns the result given to EndDialog. */
     int RunModal();
@@ -88,14 +90,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectControl(QWidget* widget, const ControlTemplate& control);
@@ -108,6 +106,7 @@ private:
     bool m_ending = false;
     bool m_inModalLoop = false;
     bool m_modalRun = false;
+    bool m_acceptFiles = false;
     int m_baseX = 6;
     int m_baseY = 13;
     std::unordered_map<int, QWidget*> m_byId;

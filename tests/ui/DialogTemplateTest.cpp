@@ -205,6 +205,29 @@ TEST_F(DialogTemplateTest, FilesDroppedOnAControlReachTheDialog)
     ASSERT_EQ(dialog.drops.size(), 1u);
     EXPECT_EQ(dialog.drops[0], (std::vector<std::string>{"/tmp/a.txt", "/tmp/b.txt"}));
     EXPECT_EQ(dialog.GetDlgItemText(kDemoName), "report.txt") << "the edit does not take the drop as text";
+
+    // Over a page that takes no files, the window that holds it gets them.
+    RecordingDialog page;
+    ASSERT_NE(page.CreateModelessIndirect(dialog.GetDlgItem(kDemoTabs), kPageTemplate, 0), nullptr);
+    // Qt hands a drag to the nearest widget that accepts drops, here the window around the page.
+    QWidget* viewport = page.GetDlgItemAs<ReportTableView>(kDemoList)->viewport();
+    QDragEnterEvent pageEnter(QPoint(3, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &pageEnter);
+    EXPECT_TRUE(pageEnter.isAccepted());
+    QDropEvent pageDrop(QPointF(3, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &pageDrop);
+    EXPECT_TRUE(page.drops.empty());
+    ASSERT_EQ(dialog.drops.size(), 2u);
+    EXPECT_EQ(dialog.drops[1].size(), 2u);
+
+    // Text drags stay with the controls.
+    QMimeData text;
+    text.setText("plain");
+    QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    textEnter.ignore();
+    QApplication::sendEvent(edit, &textEnter);
+    EXPECT_EQ(dialog.drops.size(), 2u);
+    page.Close(0);
 }
 
 TEST_F(DialogTemplateTest, EscapeClosesThroughTheCancelCommand)

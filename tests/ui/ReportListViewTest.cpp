@@ -11,6 +11,8 @@
 #include "tests/support/TempDir.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,15 @@ protected:
     {
         std::vector<int> selected;
         std::vector<int> menuCommands;
+        std::vector<std::pair<int, int>> doubleClicks;
+        void OnItemDoubleClick(CReportListView*, int row, int column, bool) override
+        {
+            doubleClicks.emplace_back(row, column);
+        }
+        void GetItemToolTip(CReportListView*, int row, std::string& text) override
+        {
+            text = "tip " + std::to_string(row);
+        }
         bool allowMenu = true;
         int rightClickRow = -2;
         void OnItemSelected(CReportListView*, int row, int) override { selected.push_back(row); }
@@ -83,7 +94,21 @@ TEST_F(ListFixture, WorkerUpdatesCellsThroughTheDispatcherWhileTheGuiRuns)
     AddColumns(kColumns);
     for (int r = 0; r < kRows; ++r)
         list->InsertRow(nullptr, 1, {"row"}, r, std::uintptr_t(r), 0);
-    MessageBoxSeam::SetNextAnswer(IDOK);
+
+    // The worker's box is a real one: the GUI thread shows it, and a timer there answers it.
+    int busyWhileBoxOpen = -1;
+    bool boxOnGuiThread = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        boxOnGuiThread = box->thread() == QApplication::instance()->thread();
+        busyWhileBoxOpen = page.GetBusyCount();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answerer.start(5);
 
     QElapsedTimer clock;
     clock.start();
@@ -124,6 +149,8 @@ TEST_F(ListFixture, WorkerUpdatesCellsThroughTheDispatcherWhileTheGuiRuns)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].onGuiThread);
     EXPECT_EQ(boxes[0].caption, "Information");
+    EXPECT_TRUE(boxOnGuiThread);
+    EXPECT_EQ(busyWhileBoxOpen, 1) << "the page counts itself busy while its box is open";
     EXPECT_GT(ticks, 3);
     EXPECT_LT(longestGap, 1000) << "the GUI thread stalled";
     EXPECT_EQ(page.GetBusyCount(), 0);
@@ -260,6 +287,21 @@ TEST_F(ListFixture, RowsItemDataAndCheckState)
     list->CheckSelectedItems();
     EXPECT_TRUE(list->IsItemChecked(0));
     EXPECT_FALSE(list->IsItemChecked(1));
+}
+
+TEST_F(ListFixture, ToolTipsAndDoubleClicksReachTheListener)
+{
+    AddColumns(2);
+    list->InsertRow(nullptr, 2, {"a", "b"}, 0, 0, 0);
+    list->InsertRow(nullptr, 2, {"c", "d"}, 1, 0, 0);
+    const QModelIndex cell = view->Model()->index(1, 1);
+    EXPECT_EQ(view->Model()->data(cell, Qt::ToolTipRole).toString(), "tip 1");
+    list->toolTipsEnabled = false;
+    EXPECT_FALSE(view->Model()->data(cell, Qt::ToolTipRole).isValid());
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    ASSERT_FALSE(listener.doubleClicks.empty());
+    EXPECT_EQ(listener.doubleClicks.back(), std::make_pair(1, 1));
 }
 
 TEST_F(ListFixture, CtrlASelectsEveryRowAndLeavesCheckBoxes)
