@@ -15,6 +15,8 @@ inline constexpr char kEmptyKeyText[] = "Empty key: the cipher needs a key of at
 inline constexpr char kEmptyIvText[] =
     "Empty IV: encrypting in this mode needs a unique IV (nonce); enter one of at least one byte";
 
+inline constexpr char kNoMemoryText[] = "Not enough memory for the cipher operation";
+
 /** Makes the caller's buffer empty when it is given. */
 void ClearErrorText(char* errorText, int32_t errorTextSize);
 

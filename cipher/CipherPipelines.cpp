@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 
 using namespace tessarin::cipher;
@@ -48,6 +49,29 @@ void PumpWindow(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::B
     }
 }
 
+/**
+ * The sink offers the filters a put space as large as the chunk they transform, so each chunk is encrypted
+ * straight into it and written with one call; without it the filters hand the sink 4 KiB pieces.
+ */
+class ChunkSink final : public IDataProviderSink
+{
+public:
+    using IDataProviderSink::IDataProviderSink;
+
+    CryptoPP::byte* CreatePutSpace(size_t& size) override
+    {
+        const size_t wanted = std::clamp<size_t>(size, kMinPutSpace, kChunkSize);
+        if (m_space.size() < wanted)
+            m_space.New(wanted);
+        size = m_space.size();
+        return m_space.data();
+    }
+
+private:
+    static constexpr size_t kMinPutSpace = 64 * 1024;
+    CryptoPP::SecByteBlock m_space;
+};
+
 int TagLength(int32_t tagSize, const CryptoPP::AuthenticatedSymmetricCipher& cipher)
 {
     return (tagSize == 0 && !cipher.NeedsPrespecifiedDataLengths()) ? -1 : tagSize;
@@ -83,7 +107,7 @@ int RunCipherPipeline(IDataProvider* input, uint64_t start, uint64_t size, IData
 {
     ClearErrorText(errorText, errorTextSize);
     try {
-        CryptoPP::StreamTransformationFilter filter(cipher, new IDataProviderSink(output), Scheme(padding));
+        CryptoPP::StreamTransformationFilter filter(cipher, new ChunkSink(output), Scheme(padding));
         PumpWindow(input, start, size, filter);
         filter.MessageEnd();
         return 1;
@@ -100,9 +124,8 @@ int RunAuthenticatedEncryption(IDataProvider* input, uint64_t start, uint64_t si
 {
     ClearErrorText(errorText, errorTextSize);
     try {
-        CryptoPP::AuthenticatedEncryptionFilter filter(cipher, new IDataProviderSink(output), false,
-                                                       TagLength(tagSize, cipher), CryptoPP::DEFAULT_CHANNEL,
-                                                       Scheme(padding));
+        CryptoPP::AuthenticatedEncryptionFilter filter(cipher, new ChunkSink(output), false, TagLength(tagSize, cipher),
+                                                       CryptoPP::DEFAULT_CHANNEL, Scheme(padding));
         filter.ChannelPut(CryptoPP::AAD_CHANNEL, authData, authData ? authDataLength : 0);
         PumpWindow(input, start, size, filter);
         filter.ChannelMessageEnd(CryptoPP::DEFAULT_CHANNEL);
@@ -122,9 +145,9 @@ int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t si
     if (authOK)
         *authOK = 0;
     std::unique_ptr<CryptoPP::AuthenticatedDecryptionFilter> filter;
-    IDataProviderSink* sink = nullptr;
+    ChunkSink* sink = nullptr;
     try {
-        sink = new IDataProviderSink(output);
+        sink = new ChunkSink(output);
         filter = std::make_unique<CryptoPP::AuthenticatedDecryptionFilter>(
             cipher, sink, CryptoPP::AuthenticatedDecryptionFilter::MAC_AT_END, TagLength(tagSize, cipher),
             Scheme(padding));
@@ -140,6 +163,10 @@ int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t si
             DiscardOutput(output, sink->GetWriteOffset());
         SetErrorText(errorText, errorTextSize, e.what());
         return 0;
+    } catch (const std::bad_alloc&) {
+        if (filter)
+            DiscardOutput(output, sink->GetWriteOffset());
+        throw;
     }
     if (authOK)
         *authOK = 1;

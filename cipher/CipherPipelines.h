@@ -11,8 +11,8 @@ class AuthenticatedSymmetricCipher;
 
 /**
  * Runs [start, start + size) of input through a StreamTransformationFilter over cipher, with padding, into
- * output from offset 0. Reads in large blocks; a read that delivers nothing ends the data (an input that got
- * shorter), a failed read fails with "Error reading offset " and the offset.
+ * output from offset 0. Reads in chunks of 1 MiB; a window that the input cannot deliver in full (a failed
+ * read, or an input shorter than the window) fails with "Error reading offset " and the offset reached.
  * Returns 1 when the filter finished; 0 with the reason in errorText (may be null).
  */
 int RunCipherPipeline(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider* output, CipherPadding padding,

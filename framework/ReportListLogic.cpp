@@ -6,6 +6,9 @@
 
 #include <cinttypes>
 #include <cstdio>
+// GCC 12 reports a false -Wmaybe-uninitialized inside <regex> when built with the sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 namespace {
@@ -215,3 +218,5 @@ int FindReportRowBackward(const ReportFindTable& table, std::string_view text, i
     }
     return -1;
 }
+
+#pragma GCC diagnostic pop

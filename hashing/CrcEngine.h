@@ -15,7 +15,7 @@ uint64_t ReflectBits(uint32_t width, uint64_t value);
 
 /**
  * Computes the CRC of one model. Initialise it once with InitFromCatalogue or InitFromParameters; after that
- * it is never written, so one engine may serve several threads at once. About 32 KiB: allocate it on the heap.
+ * it is never written, so one engine may serve several threads at once. About 48 KiB: allocate it on the heap.
  * The results equal the byte-at-a-time table method; the engine works on 16 bytes at a time.
  */
 class CCrcEngine
@@ -40,9 +40,6 @@ public:
     /** True after a successful Init. */
     bool IsReady() const { return m_ready; }
 
-    /** The model last given to an Init, also when it was refused. */
-    const CrcParameters& GetParameters() const { return m_model; }
-
     /** The CRC of length bytes at data; 0 when the engine is not ready. */
     uint64_t ComputeBuffer(const uint8_t* data, size_t length) const;
 
@@ -57,6 +54,8 @@ private:
     void Prepare();
     uint64_t Begin() const;
     uint64_t Update(uint64_t reg, const uint8_t* data, size_t length) const;
+    uint64_t Update64(uint64_t reg, const uint8_t* data, size_t length) const;
+    uint32_t Update32(uint32_t reg, const uint8_t* data, size_t length) const;
     uint64_t Finish(uint64_t reg) const;
 
     CrcParameters m_model{};
@@ -66,5 +65,8 @@ private:
     uint64_t m_tablePolynomial = 0;
     // m_table[k][b]: the register after byte b followed by k zero bytes, from a zero register.
     uint64_t m_table[16][256] = {};
+    // The same tables in 32 bits for widths up to 32 (the MSB-first ones as their top halves): half the cache
+    // footprint, which is what the 16-byte loop is bound by.
+    uint32_t m_table32[16][256] = {};
     bool m_ready = false;
 };

@@ -9,8 +9,8 @@
 
 #include "data/IDataProvider.h"
 
-/** Bytes asked of the provider per read: large enough to keep file reads near the disk's and cache's speed. */
-inline constexpr uint64_t ProviderWindowBlockSize = uint64_t{1} << 20;
+/** Bytes asked of the provider per read: few system calls, and the block still sits in the L2 cache when hashed. */
+inline constexpr uint64_t ProviderWindowBlockSize = uint64_t{1} << 18;
 
 /**
  * Reads [start, start + size) of the provider at explicit offsets (its position is never moved) and hands

@@ -8,6 +8,8 @@
 
 #include <cryptopp/cryptlib.h>
 
+#include <new>
+
 namespace tessarin::cipher {
 
 /** Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV refusal). */
@@ -51,6 +53,10 @@ int ProcessPlainOperation(TESSARIN_PLAIN_OPERATION_PARAMS)
     } catch (const CryptoPP::Exception& e) {
         SetErrorText(errorText, errorTextSize, e.what());
         return 0;
+    } catch (const std::bad_alloc&) {
+        // A worker thread must not end on a failed allocation: report it like any other failure.
+        SetErrorText(errorText, errorTextSize, kNoMemoryText);
+        return 0;
     }
 }
 
@@ -76,6 +82,10 @@ int ProcessAuthenticatedOperation(TESSARIN_AUTH_OPERATION_PARAMS)
         ThrowInvalidOperation();
     } catch (const CryptoPP::Exception& e) {
         SetErrorText(errorText, errorTextSize, e.what());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        // A worker thread must not end on a failed allocation: report it like any other failure.
+        SetErrorText(errorText, errorTextSize, kNoMemoryText);
         return 0;
     }
 }

@@ -229,7 +229,7 @@ int CDialogBase::ShowModalIndirect(QWidget* parent, const DialogTemplate& dialog
         -1);
 }
 
-bool CDialogBase::CloseOnGui(int result, bool closeOthers, bool)
+bool CDialogBase::CloseOnGui(int result, bool closeOthers)
 {
     DialogWindow* window = m_window.data();
     if (!window)
@@ -254,7 +254,7 @@ bool CDialogBase::CloseOnGui(int result, bool closeOthers, bool)
 
 bool CDialogBase::Close(int result)
 {
-    return Dispatcher::Invoke([&] { return CloseOnGui(result, false, false); }, false);
+    return Dispatcher::Invoke([&] { return CloseOnGui(result, false); }, false);
 }
 
 bool CDialogBase::CloseDefault()
@@ -264,7 +264,7 @@ bool CDialogBase::CloseDefault()
 
 bool CDialogBase::CloseEx(int result, bool closeOthers)
 {
-    return Dispatcher::Invoke([&] { return CloseOnGui(result, closeOthers, false); }, false);
+    return Dispatcher::Invoke([&] { return CloseOnGui(result, closeOthers); }, false);
 }
 
 bool CDialogBase::PostClose(bool closeOthers, bool wait, unsigned timeoutMs)
@@ -489,11 +489,18 @@ void CDialogBase::CheckDlgButton(int id, bool checked)
 
 void CDialogBase::EnableDlgItem(int id, bool enable)
 {
-    // Posted: a worker does not wait for its buttons to change, and they change in order.
-    Dispatcher::Post([this, id, enable, alive = std::weak_ptr<int>(m_alive)] {
+    auto apply = [this, id, enable] {
+        if (QWidget* w = GetDlgItem(id))
+            w->setEnabled(enable);
+    };
+    if (Dispatcher::IsGuiThread()) {
+        apply();
+        return;
+    }
+    // Queued: a worker does not wait for its buttons, and they change in the order it asked.
+    Dispatcher::Post([apply, alive = std::weak_ptr<int>(m_alive)] {
         if (!alive.expired())
-            if (QWidget* w = GetDlgItem(id))
-                w->setEnabled(enable);
+            apply();
     });
 }
 
@@ -523,13 +530,21 @@ bool CDialogBase::EnableDropFiles(bool accept)
 void CDialogBase::SetWaitCursor(bool on)
 {
     m_waitCursorOn = on;
-    Dispatcher::Post([this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.expired() || !m_window)
+    auto apply = [this] {
+        if (!m_window)
             return;
         if (m_waitCursorOn)
             m_window->setCursor(Qt::WaitCursor);
         else
             m_window->unsetCursor();
+    };
+    if (Dispatcher::IsGuiThread()) {
+        apply();
+        return;
+    }
+    Dispatcher::Post([apply, alive = std::weak_ptr<int>(m_alive)] {
+        if (!alive.expired())
+            apply();
     });
 }
 

@@ -182,7 +182,7 @@ protected:
 private:
     tessarin::ui::DialogWindow* Build(QWidget* parent, const tessarin::ui::DialogTemplate& dialogTemplate, int iconId,
                                       bool modal);
-    bool CloseOnGui(int result, bool closeOthers, bool useBaseHandlers);
+    bool CloseOnGui(int result, bool closeOthers);
 
     QPointer<tessarin::ui::DialogWindow> m_window;
     QPointer<QWidget> m_parent;

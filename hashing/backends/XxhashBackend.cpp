@@ -4,6 +4,13 @@
 
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+// The library picks the widest vector unit of the running processor for XXH3 (as xxhsum does).
+#include <xxh_x86dispatch.h>
+#define TESSARIN_XXH3_UPDATE XXH3_128bits_update_dispatch
+#else
+#define TESSARIN_XXH3_UPDATE XXH3_128bits_update
+#endif
 
 #include "hashing/CrcWindowReader.h"
 
@@ -30,7 +37,7 @@ XxHashResult* RunXxHash(IDataProvider* provider, XxHashResult* out, uint32_t typ
             return nullptr;
         XXH3_128bits_reset(state);
         complete = ReadProviderWindow(provider, start, size, [&](const uint8_t* data, size_t length) {
-            XXH3_128bits_update(state, data, length);
+            TESSARIN_XXH3_UPDATE(state, data, length);
         });
         if (type == XxHashType_XXH3_128) {
             const XXH128_hash_t value = XXH3_128bits_digest(state);

@@ -273,6 +273,25 @@ private:
     int m_fd = -1;
 };
 
+/**
+ * Removes temporary files of this ini file left by a writer that died before its rename. Called under the
+ * folder lock, so no living writer of this file has one open.
+ */
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    std::vector<DirectoryEntry> entries;
+    if (!ListDirectory(folder, entries))
+        return;
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.type == EntryType::Regular && entry.name.size() == prefix.size() + 16 &&
+            entry.name.starts_with(prefix) && entry.name.ends_with(".tmp"))
+            unlink((folder + entry.name).c_str());
+    }
+}
+
 bool EnsureFolder(const std::string& path, std::string* errorText)
 {
     const std::size_t slash = path.rfind('/');
@@ -340,6 +359,8 @@ bool IniWriteStrings(const std::string& path, std::string_view section,
     if (!EnsureFolder(path, errorText))
         return false;
     FolderLock lock(path);
+    if (lock.Locked())
+        RemoveStaleTemporaries(path);
     IniDocument doc;
     if (ReadDocument(path, doc, errorText) == ReadResult::Failed)
         return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 using namespace tessarin::test;
 
@@ -462,12 +463,8 @@ void PrintTo(const OpensslCase& c, std::ostream* os)
         << CipherPaddingNames[static_cast<int>(c.padding)];
 }
 
-class OpensslKnownAnswer : public ::testing::TestWithParam<OpensslCase>
-{};
-
-TEST_P(OpensslKnownAnswer, EncryptsAndDecrypts)
+void CheckOpensslKnownAnswer(const OpensslCase& c)
 {
-    const auto& c = GetParam();
     const CipherTableRow& row = RowNamed(c.row);
     CipherCall call{FromHex(c.key), FromHex(c.iv), {}, 0, c.mode, c.padding};
     const Bytes plain = FromHex(c.plain);
@@ -486,7 +483,16 @@ TEST_P(OpensslKnownAnswer, EncryptsAndDecrypts)
     EXPECT_EQ(ToHex(dec.output), ToHex(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Openssl, OpensslKnownAnswer, ::testing::ValuesIn(kOpensslCases));
+// One test per source with every case traced by name: starting a process per vector costs more than the vector.
+TEST(OpensslKnownAnswer, EncryptsAndDecrypts)
+{
+    for (const auto& c : kOpensslCases) {
+        std::ostringstream name;
+        PrintTo(c, &name);
+        SCOPED_TRACE(name.str());
+        CheckOpensslKnownAnswer(c);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // python3-cryptography 38 (AESGCM, AESCCM): ciphertext followed by the tag. A GCM tag of 12 bytes is the first
@@ -640,12 +646,8 @@ void PrintTo(const AeadCase& c, std::ostream* os)
         << std::strlen(c.plain) / 2;
 }
 
-class PythonAeadKnownAnswer : public ::testing::TestWithParam<AeadCase>
-{};
-
-TEST_P(PythonAeadKnownAnswer, EncryptsAndVerifies)
+void CheckPythonAeadKnownAnswer(const AeadCase& c)
 {
-    const auto& c = GetParam();
     const CipherTableRow& row = RowNamed("AES");
     CipherCall call{FromHex(c.key), FromHex(c.nonce), FromHex(c.aad), c.tagSize, c.mode, CipherPadding::Default};
 
@@ -659,7 +661,16 @@ TEST_P(PythonAeadKnownAnswer, EncryptsAndVerifies)
     EXPECT_EQ(ToHex(dec.output), c.plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Python, PythonAeadKnownAnswer, ::testing::ValuesIn(kPythonCases));
+// One test per source with every case traced by name: starting a process per vector costs more than the vector.
+TEST(PythonAeadKnownAnswer, EncryptsAndVerifies)
+{
+    for (const auto& c : kPythonCases) {
+        std::ostringstream name;
+        PrintTo(c, &name);
+        SCOPED_TRACE(name.str());
+        CheckPythonAeadKnownAnswer(c);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Crypto++ TestVectors (/usr/share/crypto++/TestVectors/<file>): up to three "Test: Encrypt" vectors per
@@ -1389,12 +1400,8 @@ void PrintTo(const VectorCase& c, std::ostream* os)
         << std::strlen(c.plain) / 2;
 }
 
-class CryptoppVector : public ::testing::TestWithParam<VectorCase>
-{};
-
-TEST_P(CryptoppVector, EncryptsAndDecrypts)
+void CheckCryptoppVector(const VectorCase& c)
 {
-    const auto& c = GetParam();
     const CipherTableRow& row = RowNamed(c.row);
     CipherCall call{FromHex(c.key), FromHex(c.iv), FromHex(c.aad), 0, c.mode, CipherPadding::None};
 
@@ -1407,7 +1414,16 @@ TEST_P(CryptoppVector, EncryptsAndDecrypts)
     EXPECT_EQ(ToHex(dec.output), c.plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cryptopp, CryptoppVector, ::testing::ValuesIn(kCryptoppVectors));
+// One test per source with every case traced by name: starting a process per vector costs more than the vector.
+TEST(CryptoppVector, EncryptsAndDecrypts)
+{
+    for (const auto& c : kCryptoppVectors) {
+        std::ostringstream name;
+        PrintTo(c, &name);
+        SCOPED_TRACE(name.str());
+        CheckCryptoppVector(c);
+    }
+}
 
 // Rows whose algorithm no tool on this machine implements independently; they are covered by the round trips.
 const char* const kRowsWithoutIndependentVector[] = {

@@ -164,8 +164,9 @@ TEST_P(RowRoundTrip, PlainModesAndEveryPadding)
                 ASSERT_EQ(enc.result, 1) << enc.error;
                 EXPECT_EQ(enc.error, "");
                 EXPECT_EQ(enc.output.size(), blockMode ? PaddedLength(size, block, padding) : size);
-                if (size >= 16)
+                if (size >= 16) {
                     EXPECT_NE(enc.output.substr(0, 16), plain.substr(0, 16));
+                }
 
                 const CipherResult dec = Decrypt(row, call, enc.output);
                 ASSERT_EQ(dec.result, 1) << dec.error;

@@ -105,6 +105,15 @@ TEST_P(SourceWindow, DeliversTheWindowFromAFileAndFromABuffer)
 INSTANTIATE_TEST_SUITE_P(Cases, SourceWindow, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(IDataProviderStore, AProviderThatCannotOpenIsAReadError)
+{
+    TempDir dir;
+    CFileDataProvider missing;
+    missing.SetFileName(dir.File("missing.bin").c_str());
+    EXPECT_EQ(Sha256Of(&missing, 0, 10), kReadError);
+    EXPECT_EQ(missing.IsOpen(), 0);
+}
+
 TEST(IDataProviderStore, WithoutSizeReadsToTheProvidersEnd)
 {
     const std::string bytes = Pattern(100);

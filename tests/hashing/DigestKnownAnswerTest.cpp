@@ -26,7 +26,7 @@ using tessarin::test::PatternBytes;
 struct Vector
 {
     std::string row;
-    std::string key; // message spec, or "-" for the plain column
+    std::string key; // message form, or "-" for the plain column
     std::string message;
     std::string digest;
     int line = 0;
@@ -42,11 +42,11 @@ std::string FromHex(std::string_view hex)
 }
 
 // The message forms of the vector file: "text:", "hex:", "pattern:N", "repeat:N:T", "rephex:N:H".
-std::string Expand(const std::string& spec)
+std::string Expand(const std::string& form)
 {
-    const size_t colon = spec.find(':');
-    const std::string kind = spec.substr(0, colon);
-    const std::string rest = spec.substr(colon + 1);
+    const size_t colon = form.find(':');
+    const std::string kind = form.substr(0, colon);
+    const std::string rest = form.substr(colon + 1);
     if (kind == "text") {
         return rest;
     }
@@ -65,7 +65,7 @@ std::string Expand(const std::string& spec)
         }
         return out;
     }
-    throw std::invalid_argument("unknown message form: " + spec);
+    throw std::invalid_argument("unknown message form: " + form);
 }
 
 const std::vector<Vector>& Vectors()

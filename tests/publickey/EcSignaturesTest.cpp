@@ -320,9 +320,14 @@ TEST_F(EciesTest, DamagedCiphertextWritesNothing)
     EXPECT_EQ(badPoint.error, "ECIES: invalid ciphertext");
     EXPECT_EQ(badPoint.output, "");
 
-    Outcome truncated = Decrypt(sealed.output.substr(0, 40));
-    EXPECT_EQ(truncated.code, 0);
-    EXPECT_FALSE(truncated.error.empty());
+    // Shorter than the point and the tag: the library would read past the ciphertext.
+    for (size_t length : {size_t{0}, size_t{1}, size_t{40}, size_t{84}}) {
+        Outcome truncated = Decrypt(sealed.output.substr(0, length));
+        EXPECT_EQ(truncated.code, 0) << length;
+        EXPECT_EQ(truncated.error, "ECIES: invalid ciphertext") << length;
+        Outcome truncatedHex = Decrypt(ToHex(sealed.output.substr(0, length)), 1);
+        EXPECT_EQ(truncatedHex.error, "ECIES: invalid ciphertext") << length;
+    }
 }
 
 } // namespace

@@ -197,6 +197,10 @@ TEST_F(RsaTest, AlteredOrOverlongCiphertextFails)
     std::string altered = encrypted.output;
     altered[5] ^= 1;
     EXPECT_EQ(Decrypt(s_pair->privateKey, altered).error, "RSA/OAEP-MGF1(SHA-1): invalid ciphertext");
+    Result truncated = Decrypt(s_pair->privateKey, encrypted.output.substr(0, 60));
+    EXPECT_EQ(truncated.code, 0);
+    EXPECT_FALSE(truncated.error.empty());
+    EXPECT_EQ(Decrypt(s_pair->privateKey, "").code, 0);
     // Longer than one block: refused before it is gathered, raw or as hex.
     Result overlong = Decrypt(s_pair->privateKey, encrypted.output + "z");
     EXPECT_EQ(overlong.code, 0);

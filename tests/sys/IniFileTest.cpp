@@ -216,6 +216,14 @@ TEST(IniFile, KilledWriterLeavesAWholeFile)
     ASSERT_EQ(value->size(), 100000u);
     EXPECT_EQ(value->find_first_not_of(value->front()), std::string::npos);
     EXPECT_EQ(ReadFileBytes(path).size(), 2 + Wide("[S]\r\nV=\r\n").size() + 2 * 100000);
+    // The next write clears what the killed writer may have left.
+    ASSERT_TRUE(IniWriteString(path, "S", "W", "1"));
+    int entries = 0;
+    DIR* d = opendir(dir.Path().c_str());
+    while (const dirent* e = readdir(d))
+        entries += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
+    closedir(d);
+    EXPECT_EQ(entries, 1);
 }
 
 } // namespace

@@ -27,8 +27,8 @@ def pattern(n):
     return bytes((i * 131 + 7) & 0xFF for i in range(n))
 
 
-def message(spec):
-    kind, _, rest = spec.partition(':')
+def message(form):
+    kind, _, rest = form.partition(':')
     if kind == 'text':
         return rest.encode('latin1')
     if kind == 'hex':
@@ -41,7 +41,7 @@ def message(spec):
     if kind == 'rephex':
         count, _, hexbytes = rest.partition(':')
         return bytes.fromhex(hexbytes) * int(count)
-    raise ValueError(spec)
+    raise ValueError(form)
 
 
 MESSAGES = ['text:', 'text:abc', 'pattern:5000', 'pattern:263000']
@@ -146,7 +146,7 @@ def tv_bytes(value):
 
 
 def tv_spec(value):
-    """The test's message spec for a TestVectors value."""
+    """The test's message form for a TestVectors value."""
     m = re.fullmatch(r'r(\d+) "(.*)"', value)
     if m:
         return f'repeat:{m.group(1)}:{m.group(2)}'
@@ -261,20 +261,20 @@ def main():
     check_siphash()
     # Cross-checks of the npm packages against a second tool.
     for alg, opt in (('md4', '--md4'), ('whirlpool', '--whirlpool')):
-        for spec in MESSAGES:
-            assert node_hash(alg)(message(spec)) == rhash(opt)(message(spec)), alg
+        for form in MESSAGES:
+            assert node_hash(alg)(message(form)) == rhash(opt)(message(form)), alg
     w = sys.stdout.write
     w('# Expected digests of the hash table rows: row | key | message | upper-case hex digest.\n')
     w('# Written by make_vectors.py; each block names its source. Messages: "text:" ASCII, "hex:" bytes,\n')
     w('# "pattern:N" the N bytes (i * 131 + 7) & 0xFF, "repeat:N:T" N times the text T.\n')
     for row, (fn, source) in PLAIN.items():
         w(f'\n# {row}: {source}\n')
-        for spec in MESSAGES:
-            w(f'{row} | - | {spec} | {fn(message(spec)).hex().upper()}\n')
+        for form in MESSAGES:
+            w(f'{row} | - | {form} | {fn(message(form)).hex().upper()}\n')
     for row, (fn, source) in KEYED.items():
         w(f'\n# {row} keyed: {source}\n')
-        for spec in MESSAGES:
-            w(f'{row} | {K16} | {spec} | {fn(message(K16), message(spec)).hex().upper()}\n')
+        for form in MESSAGES:
+            w(f'{row} | {K16} | {form} | {fn(message(K16), message(form)).hex().upper()}\n')
         if not row.startswith('SipHash'):
             for key in KEYS_ON_ABC:
                 w(f'{row} | {key} | text:abc | {fn(message(key), b"abc").hex().upper()}\n')
