@@ -342,6 +342,7 @@ TEST_F(MainWindow, BrowseButtonAndFolderDrop)
     DropOnInput(*dialog, {m_folder});
     EXPECT_EQ(dialog->GetInputType(), InputType_Folder);
     EXPECT_EQ(Combo(*dialog, IDC_INPUT_TYPE)->currentText(), "Folder");
+    SavePicture(dialog->GetWindow(), "main-window-folder-input");
     DropOnInput(*dialog, {m_fileA, m_folder});
     EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
     EXPECT_TRUE(dialog->InputNamesFolder());
@@ -478,7 +479,7 @@ TEST_F(MainWindow, ScreenshotOfEveryPage)
     window->resize(900, 640);
     QCoreApplication::processEvents();
     // Something to look at: a file as input and one conversion on the String <-> Hex page.
-    Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(m_fileA));
+    Combo(*dialog, IDC_INPUT_TEXT)->setEditText("/home/me/Documents/report.pdf");
     CStringHexTab& strings = dialog->StringHexTab();
     QTest::mouseClick(strings.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_UTF8), Qt::LeftButton);
     Combo(strings, IDC_STRHEX_STRING)->setEditText(QString::fromUtf8("Tessarin \xE2\x82\xAC 1.0"));
