@@ -5,23 +5,15 @@
 #include "data/CBufferDataProvider.h"
 #include "data/CFileDataProvider.h"
 #include "framework/FileSearch.h"
+#include "framework/PathUtils.h"
 #include "framework/TextUtils.h"
 #include "platform/sys/TextCodec.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string Format(const char* format, const std::string& text)
-{
-    std::string out(text.size() + 64, '\0');
-    const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
 
 bool IsFolder(const std::string& path)
 {
@@ -30,12 +22,12 @@ bool IsFolder(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A file that can be opened for reading, as the File(s) input needs it.
+// A regular file that can be opened for reading, as the File(s) input needs it (a FIFO would block here).
 bool IsOpenableFile(const std::string& path)
 {
-    if (path.empty() || IsFolder(path))
+    if (!FileExists(path))
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -91,14 +83,14 @@ std::unique_ptr<CInputSource> CInputSource::Create(InputType type, const std::st
     switch (type) {
     case InputType_File:
         if (!IsOpenableFile(text)) {
-            source->m_error = Format("File %s doesn't exists.", text);
+            source->m_error = FormatText("File %s doesn't exists.", text.c_str());
             return source;
         }
         source->m_text = text;
         break;
     case InputType_Folder:
         if (!IsFolder(text)) {
-            source->m_error = Format("Directory %s doesn't exists.", text);
+            source->m_error = FormatText("Directory %s doesn't exists.", text.c_str());
             return source;
         }
         source->m_text = text;
@@ -132,7 +124,7 @@ std::unique_ptr<CInputSource> CInputSource::Create(InputType type, const std::st
         file->SetFileName(text.c_str());
         if (!file->Open()) {
             file->Release();
-            source->m_error = Format("Error opening file %s", text);
+            source->m_error = FormatText("Error opening file %s", text.c_str());
             return source;
         }
         source->m_provider = file;
@@ -242,7 +234,7 @@ IDataProvider* CInputSource::OpenNextFile()
         // A ';' list is not checked when it is built: say which pieces name no file at all.
         struct stat st
         {};
-        m_error = ::stat(path.c_str(), &st) != 0 ? Format("File %s doesn't exists.", path) + "\n"
+        m_error = ::stat(path.c_str(), &st) != 0 ? FormatText("File %s doesn't exists.", path.c_str()) + "\n"
                                                  : "Error opening file " + path + "\n";
         file->Release();
         return nullptr;

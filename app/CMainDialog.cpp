@@ -396,9 +396,9 @@ void CMainDialog::Layout()
     const QRect client = window->rect();
     int bottom = client.bottom() + 1;
     if (m_statusBar && m_statusBar->GetWindow()) {
+        // The bar keeps itself at the bottom of the window (also before the window is first shown).
         QWidget* bar = m_statusBar->GetWindow();
-        bar->setVisible(bar->geometry().bottom() == client.bottom());
-        if (bar->isVisible())
+        if (!bar->isHidden())
             bottom = bar->geometry().top();
         if (m_progress)
             m_progress->update();

@@ -58,8 +58,8 @@ constexpr ControlTemplate kAboutControls[] = {
     {K::Icon, kStaticId, "#102", 12, 10, 22, 22},
     {K::Label, IDC_ABOUT_TITLE, nullptr, 40, 14, 236, 16, s::Center},
     {K::Link, IDC_ABOUT_LINKS, nullptr, 40, 44, 270, 44},
-    {K::Label, IDC_ABOUT_DONATE_LABEL, "Make a donation ", 40, 104, 70, 10},
-    {K::DefPushButton, IDC_ABOUT_DONATE, "Donate", 112, 100, 90, 16, s::TabStop},
+    {K::Label, IDC_ABOUT_DONATE_LABEL, "Make a donation ", 40, 103, 90, 12},
+    {K::DefPushButton, IDC_ABOUT_DONATE, "Donate", 134, 101, 80, 16, s::TabStop},
 };
 
 constexpr DialogTemplate kMain{"Tessarin", 547, 436, d::Resizable | d::MinimizeBox | d::MaximizeBox | d::SystemMenu,

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +142,14 @@ TEST_F(FolderTree, MissingFolderAndFile)
     // A folder is not a file.
     const std::string root = m_dir.File("root");
     EXPECT_EQ(CInputSource::Create(InputType_File, root)->GetErrorText(), "File " + root + " doesn't exists.");
+}
+
+TEST_F(FolderTree, FifoIsNoFileInput)
+{
+    // Opening a FIFO for reading would wait for a writer; it is refused like any other non-file.
+    const std::string fifo = m_dir.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(CInputSource::Create(InputType_File, fifo)->GetErrorText(), "File " + fifo + " doesn't exists.");
 }
 
 TEST_F(FolderTree, SingleFileIsOneWindow)

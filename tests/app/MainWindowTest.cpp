@@ -12,6 +12,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/StatusBarWidget.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/TempDir.h"
@@ -189,6 +190,10 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_FALSE(Visible(*dialog, IDC_INCLUDE_SUBDIRECTORIES));
     EXPECT_FALSE(Visible(*dialog, IDC_FOLDER_FILTERS));
     EXPECT_EQ(dialog->GetStatusText(), "Ready");
+    auto* bar = dialog->GetWindow()->findChild<StatusBarWidget*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(dialog->GetDlgItem(IDC_TABS)->geometry().bottom(), bar->geometry().top())
+        << "the pages end above the status bar";
 
     // Folder.
     ChooseType(*dialog, 1);
@@ -258,6 +263,7 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
         box->findChild<QAbstractButton*>("id_1305")->click();
         box->findChild<QLineEdit*>("id_1307")->setText("*.bin;*.txt");
         box->findChild<QLineEdit*>("id_1308")->setText("a*");
+        SavePicture(box, "folders-filters");
         box->findChild<QAbstractButton*>("id_1")->click();
     });
     ChooseType(*dialog, 1); // the filters button shows with a folder
@@ -336,6 +342,7 @@ TEST_F(MainWindow, BrowseButtonAndFolderDrop)
     DropOnInput(*dialog, {m_folder});
     EXPECT_EQ(dialog->GetInputType(), InputType_Folder);
     EXPECT_EQ(Combo(*dialog, IDC_INPUT_TYPE)->currentText(), "Folder");
+    SavePicture(dialog->GetWindow(), "main-window-folder-input");
     DropOnInput(*dialog, {m_fileA, m_folder});
     EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
     EXPECT_TRUE(dialog->InputNamesFolder());
@@ -436,15 +443,33 @@ TEST_F(MainWindow, AboutPage)
     EXPECT_FALSE(IsEuroCurrencySymbol("EUR"));
     EXPECT_FALSE(IsEuroCurrencySymbol("\xE2\x82\xAC "));
 
+    // With the addresses of a build that sets them: the links and the donation button.
+    auto withLinks = std::make_unique<CApplicationDialog>();
+    withLinks->AboutTab().SetAddresses(addresses);
+    ASSERT_NE(withLinks->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM), nullptr);
+    withLinks->GetWindow()->show();
+    withLinks->GetDlgItemAs<QTabWidget>(IDC_TABS)->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Visible(withLinks->AboutTab(), IDC_ABOUT_DONATE));
+    SavePicture(withLinks->GetWindow(), "about-with-addresses");
+
     std::vector<std::string> opened;
     ShellSeam::SetHook([&](const std::string&, const std::vector<std::string>& paths) {
         opened.insert(opened.end(), paths.begin(), paths.end());
         return true;
     });
     EXPECT_TRUE(OpenDonationPage(nullptr, addresses));
+    LinkNotify click;
+    click.from = withLinks->AboutTab().GetDlgItem(IDC_ABOUT_LINKS);
+    click.idFrom = IDC_ABOUT_LINKS;
+    click.code = kLinkClick;
+    click.url = "IdMailto";
+    withLinks->AboutTab().GetWindow()->Notify(click);
     ShellSeam::SetHook(nullptr);
-    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], BuildDonationUrl(addresses.donateUrl, IsEuroCurrency()));
+    EXPECT_EQ(opened[1], "mailto:dev@example.org");
+    EXPECT_TRUE(withLinks->CloseDefault());
 }
 
 TEST_F(MainWindow, ScreenshotOfEveryPage)
@@ -454,7 +479,7 @@ TEST_F(MainWindow, ScreenshotOfEveryPage)
     window->resize(900, 640);
     QCoreApplication::processEvents();
     // Something to look at: a file as input and one conversion on the String <-> Hex page.
-    Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(m_fileA));
+    Combo(*dialog, IDC_INPUT_TEXT)->setEditText("/home/me/Documents/report.pdf");
     CStringHexTab& strings = dialog->StringHexTab();
     QTest::mouseClick(strings.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_UTF8), Qt::LeftButton);
     Combo(strings, IDC_STRHEX_STRING)->setEditText(QString::fromUtf8("Tessarin \xE2\x82\xAC 1.0"));
