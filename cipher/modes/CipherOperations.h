@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The operation templates behind every ProcessCipherMode_ and ProcessStreamCipher_ function. Included only by
-// the files in this folder that instantiate them: a template builds the object, the rest is shared code.
+// The operations behind every ProcessCipherMode_ and ProcessStreamCipher_ function. Included only by the files
+// in this folder: the block rows share one compiled body per kind of mode, over a cipher object that their row
+// builds; each stream row instantiates a small template.
 #pragma once
 
 #include "cipher/CipherErrors.h"
