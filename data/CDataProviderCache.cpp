@@ -7,9 +7,12 @@
 
 namespace {
 
+// No machine we run on can hold more; refusing early keeps absurd sizes away from the allocator.
+constexpr std::uint64_t kMaxBlock = std::uint64_t(1) << 40;
+
 std::uint8_t* Allocate(std::uint64_t size)
 {
-    if (size == 0 || size > SIZE_MAX) {
+    if (size == 0 || size > kMaxBlock) {
         return nullptr;
     }
     return new (std::nothrow) std::uint8_t[static_cast<size_t>(size)];

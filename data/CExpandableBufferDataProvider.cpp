@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::uint64_t kPage = 4096;
+// No machine we run on can hold more; refusing early keeps absurd sizes away from the allocator.
+constexpr std::uint64_t kMaxBlock = std::uint64_t(1) << 40;
 
 void Report(std::uint64_t* out, std::uint64_t value)
 {
@@ -45,7 +47,7 @@ int CExpandableBufferDataProvider::Reserve(std::uint64_t capacity)
     if (capacity <= m_capacity) {
         return 1;
     }
-    if (capacity > SIZE_MAX) {
+    if (capacity > kMaxBlock) {
         return 0;
     }
     void* grown = std::realloc(m_block, static_cast<size_t>(capacity));
@@ -66,7 +68,7 @@ int CExpandableBufferDataProvider::SetBufferCopyWithCapacity(const void* data, s
     }
     FreeBlock();
     const std::uint64_t bytes = std::max(capacity, size);
-    if (bytes > SIZE_MAX) {
+    if (bytes > kMaxBlock) {
         return 0;
     }
     // calloc keeps the bytes past the data at zero, and a capacity of 0 still gives a block.

@@ -203,7 +203,9 @@ int IDataProvider::ReadCached(CDataProviderCache* cache, std::uint64_t offset, s
         return 1;
     }
     cache->SetOffset(offset);
-    if (count > cache->GetSize() && !cache->SetSize(count)) {
+    // Refill the whole capacity, not only what an earlier short read left as the window's size: after one
+    // short read near an end, byte-wise readers would otherwise ask the provider for a few bytes at a time.
+    if (!cache->SetSize(std::max(count, cache->GetCapacity()))) {
         return 0;
     }
     if (!cache->GetBuffer()) {

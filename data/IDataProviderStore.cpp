@@ -52,12 +52,18 @@ void IDataProviderStore::StoreInitialize(const CryptoPP::NameValuePairs& paramet
     }
 }
 
-lword IDataProviderStore::MaxRetrievable() const
+std::uint64_t IDataProviderStore::Remaining() const
 {
     if (!m_provider || m_position >= m_windowEnd) {
         return 0;
     }
     return m_windowEnd - m_position;
+}
+
+lword IDataProviderStore::MaxRetrievable() const
+{
+    // Bytes a blocked target has not taken yet are still to come.
+    return Remaining() + (m_waiting ? m_pendingLength : 0);
 }
 
 int IDataProviderStore::ReadWindow(std::uint64_t offset, std::uint64_t n, byte* space, std::uint64_t* delivered) const
@@ -92,10 +98,12 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
     }
     bool readFailed = false;
     while (requested > 0 && m_position < m_windowEnd) {
+        // The target's own space is taken only when it holds the whole piece: a hash lends just the rest of
+        // its 64-byte block, and reading in such steps would make the data layer the bottleneck.
         size_t spaceSize = kBlockSize;
-        const size_t desired = static_cast<size_t>(std::min<lword>(requested, kBlockSize));
-        m_space = HelpCreatePutSpace(target, channel, 1, desired, spaceSize);
-        const std::uint64_t n = std::min<std::uint64_t>({requested, spaceSize, MaxRetrievable()});
+        const size_t piece = static_cast<size_t>(std::min<lword>({requested, kBlockSize, Remaining()}));
+        m_space = HelpCreatePutSpace(target, channel, piece, piece, spaceSize);
+        const std::uint64_t n = std::min<std::uint64_t>({requested, spaceSize, Remaining()});
         std::uint64_t delivered = 0;
         const int ok = ReadWindow(m_position, n, m_space, &delivered);
         delivered = std::min(delivered, n);
@@ -130,10 +138,12 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
 size_t IDataProviderStore::CopyRangeTo2(BufferedTransformation& target, lword& begin, lword end,
                                         const std::string& channel, bool blocking) const
 {
-    if (!m_provider || m_position >= m_windowEnd || begin >= end) {
+    // Bytes a blocked target has not taken yet come first; they are still in the provider.
+    const std::uint64_t base = m_position - (m_waiting ? m_pendingLength : 0);
+    if (!m_provider || base >= m_windowEnd || begin >= end) {
         return 0;
     }
-    const lword available = m_windowEnd - m_position;
+    const lword available = m_windowEnd - base;
     if (begin >= available) {
         return 0;
     }
@@ -141,7 +151,7 @@ size_t IDataProviderStore::CopyRangeTo2(BufferedTransformation& target, lword& b
     if (begin == 0 && last == 1) {
         byte b = 0;
         std::uint64_t delivered = 0;
-        m_provider->ReadCached(&m_cache, m_position, 1, &b, &delivered);
+        m_provider->ReadCached(&m_cache, base, 1, &b, &delivered);
         if (delivered == 0) {
             return 0;
         }
@@ -156,7 +166,7 @@ size_t IDataProviderStore::CopyRangeTo2(BufferedTransformation& target, lword& b
     while (begin < last) {
         const std::uint64_t n = std::min<std::uint64_t>(last - begin, piece.size());
         std::uint64_t delivered = 0;
-        ReadWindow(m_position + begin, n, piece.data(), &delivered);
+        ReadWindow(base + begin, n, piece.data(), &delivered);
         delivered = std::min(delivered, n);
         if (delivered == 0) {
             return 0;

@@ -22,7 +22,7 @@ class IDataProviderStore : public CryptoPP::Store, private CryptoPP::FilterPutSp
 public:
     IDataProviderStore();
 
-    /** window end − position. */
+    /** window end − position, plus bytes a blocked target has not taken yet. */
     CryptoPP::lword MaxRetrievable() const override;
     size_t TransferTo2(CryptoPP::BufferedTransformation& target, CryptoPP::lword& transferBytes,
                        const std::string& channel = CryptoPP::DEFAULT_CHANNEL, bool blocking = true) override;
@@ -36,13 +36,14 @@ public:
     CryptoPP::lword Skip(CryptoPP::lword skipMax = ULONG_MAX) override;
 
     /** Bytes the store reads from the provider in one go when the target lends no space of its own. */
-    static constexpr size_t kBlockSize = 256 * 1024;
+    static constexpr size_t kBlockSize = 1024 * 1024;
 
 private:
     void StoreInitialize(const CryptoPP::NameValuePairs& parameters) override;
     // Reads n bytes at offset into space: through the cache for small pieces, directly for large ones.
     int ReadWindow(std::uint64_t offset, std::uint64_t n, CryptoPP::byte* space, std::uint64_t* delivered) const;
     [[noreturn]] static void ThrowReadError();
+    std::uint64_t Remaining() const;
 
     mutable CDataProviderCache m_cache{4096};
     IDataProvider* m_provider = nullptr;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -181,7 +182,7 @@ protected:
 private:
     tessarin::ui::DialogWindow* Build(QWidget* parent, const tessarin::ui::DialogTemplate& dialogTemplate, int iconId,
                                       bool modal);
-    bool CloseOnGui(int result, bool closeOthers, bool useBaseHandlers);
+    bool CloseOnGui(int result, bool closeOthers);
 
     QPointer<tessarin::ui::DialogWindow> m_window;
     QPointer<QWidget> m_parent;
@@ -195,6 +196,8 @@ private:
     std::atomic<int> m_busy{0};
     std::atomic<int> m_flashCount{0};
     std::mutex m_closeLock;
+    /** Queued calls hold a weak reference: they are skipped once the object is gone. */
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 /** An error box ("Error", error icon, OK) owned by owner (may be null); any thread. */

@@ -59,6 +59,11 @@ public:
 
     IIconPopupMenuListener* listener = nullptr;
 
+    /** Test seam: the next Track returns this command id without showing the menu (0: dismissed). */
+    static void SetNextTrackResult(int commandId);
+    /** How many times Track ran since the program started. */
+    static int GetTrackCount();
+
 private:
     QAction* FindAction(int commandId) const;
     CIconPopupMenu* Root();

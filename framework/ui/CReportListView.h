@@ -3,6 +3,8 @@
 // tooltips, the popup menu "Copy Selected", "Copy All", "Save Selected", "Save All", and export.
 #pragma once
 
+#include "framework/ReportExport.h"
+#include "framework/ReportListLogic.h"
 #include "framework/ui/CIconPopupMenu.h"
 #include "framework/ui/IReportListListener.h"
 #include "platform/ui/Messages.h"
@@ -19,24 +21,6 @@
 namespace tessarin::ui {
 class ReportTableView;
 }
-
-/** The item-data record of every row inserted with InsertRow. */
-struct ReportRowData
-{
-    std::uintptr_t value1 = 0;
-    std::uint32_t value2 = 0;
-    std::uint32_t insertionNumber = 0;
-};
-
-/** Export formats. */
-enum ReportFormat : int
-{
-    ReportFormatXml = 0,
-    ReportFormatHtml = 1,
-    ReportFormatCsv = 2,
-    ReportFormatTxt = 3,
-    ReportFormatRtf = 4,
-};
 
 /** A colour as 0x00BBGGRR (red in the low byte). */
 using ColorRef = std::uint32_t;
@@ -77,6 +61,7 @@ public:
     virtual ReportRowData* AllocItemData();
     virtual void FreeItemData(ReportRowData* record);
     bool SetItemData(int row, std::uintptr_t value1, std::uint32_t value2);
+    /** Either output may be null, not both. */
     bool GetItemData(int row, std::uintptr_t* value1, std::uint32_t* value2) const;
     const ReportRowData* GetRowData(int row) const;
 
@@ -145,7 +130,9 @@ protected:
     virtual bool OnKeyDown(const tessarin::ui::ListNotify& notify);
 
 private:
+    class ExportTable;
     int CompareRows(std::uintptr_t p1, std::uintptr_t p2) const;
+    ReportFindTable FindTable() const;
     void FocusList();
 
     QPointer<tessarin::ui::ReportTableView> m_list;
@@ -157,4 +144,5 @@ private:
     int m_sortedColumn = -1;
     std::vector<std::string> m_sortTexts;
     std::vector<bool> m_sortHasText;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

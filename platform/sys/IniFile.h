@@ -6,6 +6,7 @@
 // Every write is one read-modify-write of the whole file under an exclusive lock (flock on the folder, so
 // threads and processes writing the same file are serialised), written to a temporary file in the same
 // folder and renamed over the old one: a crash leaves either the old or the new file, never half of one.
+// A temporary file left by a writer that was killed is removed by the next write.
 // Readers take no lock. Line breaks in a value are written as spaces, so a value never adds ini lines.
 #pragma once
 

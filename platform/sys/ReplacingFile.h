@@ -26,8 +26,11 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     /** Appends bytes; false after any failed write (the file then cannot be committed). */
     bool Write(std::string_view bytes);
-    /** Flushes and renames over the target; false (target untouched) when a write or the rename failed. */
-    bool Commit();
+    /**
+     * Renames the file over the target; false (target untouched) when a write or the rename failed.
+     * durable: flush the data to the disk first (so a power loss leaves the old or the new file too).
+     */
+    bool Commit(bool durable = true);
     /** Drops the temporary file; the target stays as it was. */
     void Discard();
 

@@ -152,6 +152,11 @@ bool DialogWindow::Initialise()
 
 QWidget* DialogWindow::CreateControl(const ControlTemplate& control)
 {
+    return CreateControlAt(control, MapDialogRect(control.x, control.y, control.cx, control.cy));
+}
+
+QWidget* DialogWindow::CreateControlAt(const ControlTemplate& control, const QRect& pixels)
+{
     const QString text = QString::fromUtf8(control.text ? control.text : "");
     const std::uint32_t s = control.style;
     QWidget* widget = nullptr;
@@ -214,8 +219,7 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control)
     case ControlKind::Icon: {
         auto* l = new QLabel(this);
         if (text.startsWith('#')) {
-            const QRect r = MapDialogRect(control.x, control.y, control.cx, control.cy);
-            const int side = std::max(16, std::min(r.width(), r.height()));
+            const int side = std::max(16, std::min(pixels.width(), pixels.height()));
             l->setPixmap(LoadIconById(text.mid(1).toInt()).pixmap(side, side));
         }
         widget = l;
@@ -281,7 +285,7 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control)
     }
     }
 
-    QRect r = MapDialogRect(control.x, control.y, control.cx, control.cy);
+    QRect r = pixels;
     if (qobject_cast<QComboBox*>(widget)) {
         // A combo's template height includes its drop-down list; the closed box has the font's height.
         r.setHeight(widget->sizeHint().height());
@@ -391,9 +395,11 @@ void DialogWindow::SetAcceptFiles(bool accept)
 void DialogWindow::EndDialog(int result)
 {
     m_ending = true;
-    if (m_inModalLoop) {
-        // The modal loop returns result; whoever ran it deletes the window.
-        done(result);
+    if (m_modalRun) {
+        // The modal loop returns result (at once when it has not started); its runner deletes the window.
+        setResult(result);
+        if (m_inModalLoop)
+            done(result);
         return;
     }
     if (m_child)
@@ -582,6 +588,8 @@ void DialogWindow::focusOutEvent(QFocusEvent* event)
 
 int DialogWindow::RunModal()
 {
+    if (m_ending)
+        return result();
     m_inModalLoop = true;
     const int result = exec();
     m_inModalLoop = false;

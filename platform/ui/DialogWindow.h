@@ -46,6 +46,8 @@ public:
 
     /** Creates one control as a template line would, after the window exists; returns it. */
     QWidget* CreateControl(const ControlTemplate& control);
+    /** The same at a rectangle in pixels (the template's position is not used). */
+    QWidget* CreateControlAt(const ControlTemplate& control, const QRect& pixels);
 
     /** Dialog units to pixels of this window's font. */
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
@@ -61,6 +63,8 @@ public:
 
     /** Runs the window's modal loop; returns the result given to EndDialog. */
     int RunModal();
+    /** Marks the window as one that RunModal will run (set before Initialise). */
+    void SetModalRun() { m_modalRun = true; }
     bool InModalLoop() const { return m_inModalLoop; }
     /** Ends the window: a modal loop returns result, a modeless window is hidden and deleted later. */
     void EndDialog(int result);
@@ -103,6 +107,7 @@ private:
     bool m_initialised = false;
     bool m_ending = false;
     bool m_inModalLoop = false;
+    bool m_modalRun = false;
     int m_baseX = 6;
     int m_baseY = 13;
     std::unordered_map<int, QWidget*> m_byId;

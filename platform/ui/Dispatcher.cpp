@@ -99,7 +99,15 @@ bool Enqueue(std::unique_ptr<CallEvent> event)
     return true;
 }
 
+/** Every application gets its dispatcher as it starts, on the GUI thread, before any worker can ask. */
+void InstallAtStart()
+{
+    Dispatcher::Install();
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallAtStart)
 
 void Dispatcher::Install()
 {

@@ -31,12 +31,18 @@ QVariant ReportListModel::data(const QModelIndex& index, int role) const
             return row.checked ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
-        if (m_back)
-            return m_back(index.row(), index.column());
+        if (m_back) {
+            const QColor c = m_back(index.row(), index.column());
+            if (c.isValid())
+                return c;
+        }
         return {};
     case Qt::ForegroundRole:
-        if (m_text)
-            return m_text(index.row(), index.column());
+        if (m_text) {
+            const QColor c = m_text(index.row(), index.column());
+            if (c.isValid())
+                return c;
+        }
         return {};
     case Qt::ToolTipRole:
         if (m_toolTip) {
@@ -189,10 +195,25 @@ void ReportListModel::SetChecked(int row, bool checked)
 void ReportListModel::SortRows(const std::function<int(std::uintptr_t, std::uintptr_t)>& cmp)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // A bottom-up merge sort: stable, and it stays within bounds even when a comparison is inconsistent.
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return cmp(m_rows[std::size_t(a)].param, m_rows[std::size_t(b)].param) < 0; });
+    std::vector<int> scratch(order.size());
+    const auto less = [&](int a, int b) { return cmp(m_rows[std::size_t(a)].param, m_rows[std::size_t(b)].param) < 0; };
+    for (std::size_t width = 1; width < order.size(); width *= 2) {
+        for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
+            const std::size_t mid = std::min(lo + width, order.size());
+            const std::size_t hi = std::min(lo + 2 * width, order.size());
+            std::size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                scratch[k++] = less(order[j], order[i]) ? order[j++] : order[i++];
+            while (i < mid)
+                scratch[k++] = order[i++];
+            while (j < hi)
+                scratch[k++] = order[j++];
+        }
+        order.swap(scratch);
+    }
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     std::vector<int> newRowOf(m_rows.size());

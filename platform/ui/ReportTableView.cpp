@@ -64,7 +64,6 @@ std::intptr_t ReportTableView::Send(ListNotify& notify)
 int ReportTableView::InsertColumn(int position, const QString& title, int width, Qt::Alignment alignment)
 {
     const int column = m_model->InsertColumn(position, title, alignment);
-    m_widths.insert(m_widths.begin() + column, width);
     SetColumnWidth(column, width);
     return column;
 }
@@ -247,16 +246,11 @@ void ReportTableView::contextMenuEvent(QContextMenuEvent* event)
         n.modifiers = event->modifiers();
     } else {
         n.code = NM_RCLICK;
-        n.point = viewport()->mapFrom(this, event->pos());
+        n.point = event->pos(); // the viewport's coordinates, as for every event of the view
         HitTest(n.point, n.row, n.column, n.onIcon);
     }
     Send(n);
     event->accept();
-}
-
-bool ReportTableView::viewportEvent(QEvent* event)
-{
-    return QTableView::viewportEvent(event);
 }
 
 } // namespace tessarin::ui

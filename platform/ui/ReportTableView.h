@@ -60,7 +60,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
     std::intptr_t Send(ListNotify& notify);
@@ -70,7 +69,6 @@ private:
     int m_id = -1;
     bool m_notifyChanges = true;
     bool m_hadPress = false;
-    std::vector<int> m_widths;
 };
 
 } // namespace tessarin::ui

@@ -32,8 +32,10 @@ void ThrowInvalidArgument(const std::string& text)
     throw InvalidArgument(text);
 }
 
-LengthLimitFilter::LengthLimitFilter(size_t maxBytes, std::string tooLongText, BufferedTransformation* attachment)
-    : m_maxBytes(maxBytes), m_tooLongText(std::move(tooLongText))
+LengthLimitFilter::LengthLimitFilter(size_t minBytes, std::string tooShortText, size_t maxBytes,
+                                     std::string tooLongText, BufferedTransformation* attachment)
+    : m_minBytes(minBytes), m_maxBytes(maxBytes), m_tooShortText(std::move(tooShortText)),
+      m_tooLongText(std::move(tooLongText))
 {
     Detach(attachment);
 }
@@ -43,6 +45,10 @@ size_t LengthLimitFilter::Put2(const byte* inString, size_t length, int messageE
     if (length > m_maxBytes - m_seen)
         throw InvalidArgument(m_tooLongText);
     m_seen += length;
+    if (messageEnd && m_seen < m_minBytes)
+        throw InvalidArgument(m_tooShortText);
+    if (messageEnd)
+        m_seen = 0;
     return AttachedTransformation()->Put2(inString, length, messageEnd, blocking);
 }
 
@@ -53,7 +59,7 @@ std::string ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes, const 
     std::string bytes;
     BufferedTransformation* chain = new StringSink(bytes);
     if (maxBytes)
-        chain = new LengthLimitFilter(maxBytes, tooLongText ? tooLongText : "Input too long", chain);
+        chain = new LengthLimitFilter(0, std::string(), maxBytes, tooLongText ? tooLongText : "Input too long", chain);
     if (hex)
         chain = new HexDecoder(chain);
     PumpWindow(provider, 0, provider->GetSize(), chain);

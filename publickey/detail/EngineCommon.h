@@ -77,16 +77,23 @@ public:
     SeededPool(const uint8_t* seed, uint32_t seedLength);
 };
 
-/** A filter that passes bytes on but raises tooLongText once more than maxBytes have reached it. */
+/**
+ * A filter that passes bytes on but raises the library's invalid-argument exception with tooLongText once
+ * more than maxBytes have reached it, and with tooShortText when the message ends before minBytes did
+ * (before the end of the message is passed on, so a decryptor behind it never sees a short ciphertext).
+ */
 class LengthLimitFilter : public CryptoPP::Bufferless<CryptoPP::Filter>
 {
 public:
-    LengthLimitFilter(size_t maxBytes, std::string tooLongText, CryptoPP::BufferedTransformation* attachment);
+    LengthLimitFilter(size_t minBytes, std::string tooShortText, size_t maxBytes, std::string tooLongText,
+                      CryptoPP::BufferedTransformation* attachment);
     size_t Put2(const CryptoPP::byte* inString, size_t length, int messageEnd, bool blocking) override;
 
 private:
+    size_t m_minBytes;
     size_t m_maxBytes;
     size_t m_seen = 0;
+    std::string m_tooShortText;
     std::string m_tooLongText;
 };
 

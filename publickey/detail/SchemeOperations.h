@@ -90,17 +90,20 @@ int DecryptWith(IDataProvider* keyProvider, int keyIsHex, IDataProvider* dataPro
     Decryptor decryptor;
     LoadKey(decryptor.AccessPrivateKey(), keyProvider, keyIsHex != 0);
     AutoSeededRandomPool rng;
-    BufferedTransformation* chain = nullptr;
+    BufferedTransformation* chain = new PK_DecryptorFilter(rng, decryptor, NewOutput(outputProvider, outputAsHex != 0));
+    const std::string invalid = decryptor.AlgorithmName() + ": invalid ciphertext";
     if constexpr (HasFixedLength) {
         const size_t required = decryptor.FixedCiphertextLength();
         const std::string tooLong = decryptor.AlgorithmName() + ": ciphertext length exceeds the required length of " +
                                     IntToString(required) + " for this key";
-        if (!dataIsHex && EffectiveWindow(dataProvider, dataStart, dataSize) > required)
+        if (!dataIsHex && EffectiveWindow(dataProvider, dataStart, dataSize) > required) {
+            delete chain;
             ThrowInvalidArgument(tooLong);
-        chain = new LengthLimitFilter(
-            required, tooLong, new PK_DecryptorFilter(rng, decryptor, NewOutput(outputProvider, outputAsHex != 0)));
+        }
+        chain = new LengthLimitFilter(0, invalid, required, tooLong, chain);
     } else {
-        chain = new PK_DecryptorFilter(rng, decryptor, NewOutput(outputProvider, outputAsHex != 0));
+        // The library reads the ephemeral point without checking that the ciphertext holds one.
+        chain = new LengthLimitFilter(decryptor.CiphertextLength(0), invalid, static_cast<size_t>(-1), invalid, chain);
     }
     if (dataIsHex)
         chain = new HexDecoder(chain);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publickey/RsaOperations.h"
 
+#include "data/CFileDataProvider.h"
 #include "tests/publickey/PkTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace tessarin::test {
 namespace {
@@ -194,6 +197,10 @@ TEST_F(RsaTest, AlteredOrOverlongCiphertextFails)
     std::string altered = encrypted.output;
     altered[5] ^= 1;
     EXPECT_EQ(Decrypt(s_pair->privateKey, altered).error, "RSA/OAEP-MGF1(SHA-1): invalid ciphertext");
+    Result truncated = Decrypt(s_pair->privateKey, encrypted.output.substr(0, 60));
+    EXPECT_EQ(truncated.code, 0);
+    EXPECT_FALSE(truncated.error.empty());
+    EXPECT_EQ(Decrypt(s_pair->privateKey, "").code, 0);
     // Longer than one block: refused before it is gathered, raw or as hex.
     Result overlong = Decrypt(s_pair->privateKey, encrypted.output + "z");
     EXPECT_EQ(overlong.code, 0);
@@ -248,6 +255,28 @@ TEST(RsaErrors, NullErrorBufferStillFails)
     char small[8];
     EXPECT_EQ(EncryptRsa(key.Get(), 0, nullptr, 0, data.Get(), 0, 1, out.Get(), 0, small, sizeof small), 0);
     EXPECT_EQ(std::string(small), "BER dec"); // cut to the buffer and terminated
+}
+
+TEST(RsaWindow, HugeWindowIsRefusedBeforeItIsGathered)
+{
+    // A sparse 4 GiB file: gathering it whole first would take the time and memory that the check saves.
+    TempDir dir;
+    const std::string path = dir.Write("big.bin", "");
+    std::filesystem::resize_file(path, 4ull << 30);
+    CFileDataProvider file;
+    ASSERT_EQ(file.SetFileName(path.c_str()), 1);
+    ASSERT_EQ(file.Open(), 1);
+
+    InputBuffer publicKey(PkFixture("rsa_pub.spki.der")), privateKey(PkFixture("rsa_priv.pk8.der"));
+    OutputBuffer out;
+    ErrorText error;
+    EXPECT_EQ(EncryptRsa(publicKey.Get(), 0, nullptr, 0, &file, 0, 4ull << 30, out.Get(), 0, error, sizeof error.text),
+              0);
+    EXPECT_EQ(error.Str(),
+              "RSA/OAEP-MGF1(SHA-1): message length of 4294967296 exceeds the maximum of 86 for this public key");
+    EXPECT_EQ(DecryptRsa(privateKey.Get(), 0, &file, 0, 0, 4ull << 30, out.Get(), 0, error, sizeof error.text), 0);
+    EXPECT_EQ(error.Str(), "RSA/OAEP-MGF1(SHA-1): ciphertext length exceeds the required length of 128 for this key");
+    EXPECT_EQ(out.Bytes(), "");
 }
 
 // Interoperability with openssl: fixtures it made once, and openssl itself where installed.

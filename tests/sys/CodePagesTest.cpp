@@ -17,7 +17,7 @@ struct CodePageCase
     uint32_t codePage;
     const char* utf8;
     std::string bytes;
-    bool roundTrip; // false when a character had to become the default character
+    const char* decoded; // what the bytes decode to: the text, or its default characters when it was lossy
 };
 
 void PrintTo(const CodePageCase& c, std::ostream* os)
@@ -39,27 +39,26 @@ TEST_P(CodePageConversion, EncodesAsIconvDoes)
 TEST_P(CodePageConversion, DecodesBack)
 {
     const CodePageCase& c = GetParam();
-    if (!c.roundTrip)
-        GTEST_SKIP() << "lossy case";
     std::u16string text;
     ASSERT_TRUE(CodePageToUtf16(c.codePage, c.bytes, text));
-    EXPECT_EQ(Utf16ToUtf8(text), c.utf8);
+    EXPECT_EQ(Utf16ToUtf8(text), c.decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CodePageConversion,
-    ::testing::Values(CodePageCase{"Oem437", 437, "A\xC3\xA9", "\x41\x82", true},
-                      CodePageCase{"Oem437EuroIsDefault", 437, "\xE2\x82\xAC", "\x3F", false},
-                      CodePageCase{"Windows1252", 1252, "A\xC3\xA9\xE2\x82\xAC", "\x41\xE9\x80", true},
-                      CodePageCase{"Windows1252CyrillicIsDefault", 1252, "\xD0\x96", "\x3F", false},
-                      CodePageCase{"MacRoman", 10000, "A\xC3\xA9", "\x41\x8E", true},
-                      CodePageCase{"Ebcdic037", 37, "A?\xC3\xA9", "\xC1\x6F\x51", true},
-                      CodePageCase{"Ebcdic037DefaultIsItsQuestionMark", 37, "\xD0\x96", "\x6F", false},
-                      CodePageCase{"Koi8R", 20866, "\xD0\x96", "\xF6", true},
-                      CodePageCase{"Iso8859Greek", 28597, "\xCE\xA9\xCE\xBB", "\xD9\xEB", true},
-                      CodePageCase{"Dos866", 866, "\xD0\x96", "\x86", true},
-                      CodePageCase{"Utf8", 65001, "\xC3\xA9", "\xC3\xA9", true},
-                      CodePageCase{"SurrogatePairIsOneDefault", 1252, "a\xF0\x9F\x98\x80", "a?", false}),
+    ::testing::Values(CodePageCase{"Oem437", 437, "A\xC3\xA9", "\x41\x82", "A\xC3\xA9"},
+                      CodePageCase{"Oem437EuroIsDefault", 437, "\xE2\x82\xAC", "\x3F", "?"},
+                      CodePageCase{"Windows1252", 1252, "A\xC3\xA9\xE2\x82\xAC", "\x41\xE9\x80",
+                                   "A\xC3\xA9\xE2\x82\xAC"},
+                      CodePageCase{"Windows1252CyrillicIsDefault", 1252, "\xD0\x96", "\x3F", "?"},
+                      CodePageCase{"MacRoman", 10000, "A\xC3\xA9", "\x41\x8E", "A\xC3\xA9"},
+                      CodePageCase{"Ebcdic037", 37, "A?\xC3\xA9", "\xC1\x6F\x51", "A?\xC3\xA9"},
+                      CodePageCase{"Ebcdic037DefaultIsItsQuestionMark", 37, "\xD0\x96", "\x6F", "?"},
+                      CodePageCase{"Koi8R", 20866, "\xD0\x96", "\xF6", "\xD0\x96"},
+                      CodePageCase{"Iso8859Greek", 28597, "\xCE\xA9\xCE\xBB", "\xD9\xEB", "\xCE\xA9\xCE\xBB"},
+                      CodePageCase{"Dos866", 866, "\xD0\x96", "\x86", "\xD0\x96"},
+                      CodePageCase{"Utf8", 65001, "\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+                      CodePageCase{"SurrogatePairIsOneDefault", 1252, "a\xF0\x9F\x98\x80", "a?", "a?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodePages, UndefinedByteDecodesAsReplacementCharacter)

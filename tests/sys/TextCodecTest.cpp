@@ -31,8 +31,7 @@ void PrintTo(const RoundTripCase& c, std::ostream* os)
 }
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase>
-{
-};
+{};
 
 TEST_P(RoundTrip, ConvertsBothWays)
 {
@@ -72,8 +71,7 @@ void PrintTo(const MalformedCase& c, std::ostream* os)
 }
 
 class Malformed : public ::testing::TestWithParam<MalformedCase>
-{
-};
+{};
 
 TEST_P(Malformed, BecomesReplacementCharacters)
 {

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CInputSource.h"
+
+#include "app/COptions.h"
+#include "data/CBufferDataProvider.h"
+#include "data/CFileDataProvider.h"
+#include "framework/FileSearch.h"
+#include "framework/TextUtils.h"
+#include "platform/sys/TextCodec.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Format(const char* format, const std::string& text)
+{
+    std::string out(text.size() + 64, '\0');
+    const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st
+    {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A file that can be opened for reading, as the File(s) input needs it.
+bool IsOpenableFile(const std::string& path)
+{
+    if (path.empty() || IsFolder(path))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// The folder part of a path, up to and including its last '/'; empty without one.
+std::string FolderPart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::vector<std::string> Masks(bool enabled, const std::string& text)
+{
+    return enabled ? SplitSemicolonList(text) : std::vector<std::string>();
+}
+
+bool AnyMaskMatches(const std::vector<std::string>& masks, const std::string& name)
+{
+    for (const std::string& mask : masks)
+        if (WildcardMatchNoCase(mask, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+FolderFilters FolderFilters::From(const COptions& options)
+{
+    FolderFilters filters;
+    filters.includeSubDirectories = options.FolderIncludeSubDirectories != 0;
+    filters.includeEnabled = options.FolderDirectoriesIncludeFiltersEnabled != 0;
+    filters.excludeEnabled = options.FolderDirectoriesExcludeFiltersEnabled != 0;
+    filters.include = options.FolderDirectoriesIncludeFilters;
+    filters.exclude = options.FolderDirectoriesExcludeFilters;
+    return filters;
+}
+
+CInputSource::~CInputSource()
+{
+    if (m_provider)
+        m_provider->Release();
+}
+
+std::unique_ptr<CInputSource> CInputSource::Create(InputType type, const std::string& text,
+                                                   const FolderFilters& filters)
+{
+    std::unique_ptr<CInputSource> source(new CInputSource());
+    source->m_type = type;
+    source->m_filters = filters;
+    bool haveData = true;
+    switch (type) {
+    case InputType_File:
+        if (!IsOpenableFile(text)) {
+            source->m_error = Format("File %s doesn't exists.", text);
+            return source;
+        }
+        source->m_text = text;
+        break;
+    case InputType_Folder:
+        if (!IsFolder(text)) {
+            source->m_error = Format("Directory %s doesn't exists.", text);
+            return source;
+        }
+        source->m_text = text;
+        break;
+    case InputType_FileList:
+        source->m_text = text;
+        haveData = !text.empty();
+        break;
+    case InputType_HexBuffer: {
+        const std::vector<uint8_t> bytes = HexTextToBytes(text);
+        source->m_data.assign(bytes.begin(), bytes.end());
+    } break;
+    case InputType_AsciiString:
+        // The desktop's 8-bit text is UTF-8: the bytes are the text as typed, counted in bytes.
+        source->m_data = text;
+        break;
+    case InputType_UnicodeString:
+        source->m_data = tessarin::sys::StringToUtf16LeBytes(tessarin::sys::Utf8ToUtf16(text));
+        break;
+    default:
+        source->m_error = "NotImplemented";
+        return source;
+    }
+    if (!haveData) {
+        source->m_error = "Error retreiving input";
+        return source;
+    }
+
+    if (type == InputType_File) {
+        auto* file = new CFileDataProvider();
+        file->SetFileName(text.c_str());
+        if (!file->Open()) {
+            file->Release();
+            source->m_error = Format("Error opening file %s", text);
+            return source;
+        }
+        source->m_provider = file;
+        source->m_length = file->GetSize();
+    } else if (type == InputType_HexBuffer || type == InputType_AsciiString || type == InputType_UnicodeString) {
+        auto* buffer = new CBufferDataProvider();
+        buffer->SetBuffer(source->m_data.data(), source->m_data.size());
+        if (!buffer->Open()) {
+            // An empty buffer has nothing to open; the source then has no provider and no message.
+            buffer->Release();
+            return source;
+        }
+        source->m_provider = buffer;
+        source->m_length = buffer->GetSize();
+    }
+    return source;
+}
+
+void CInputSource::AddFolder(const std::string& folder, const FolderFilters& filters,
+                             const std::vector<std::string>& include, const std::vector<std::string>& exclude,
+                             const tessarin::sys::Event* cancel, int& stopped)
+{
+    const auto collect = [&](const FoundFile& file) {
+        // An enabled include filter without masks retains nothing.
+        if (filters.includeEnabled && !AnyMaskMatches(include, file.name))
+            return true;
+        if (filters.excludeEnabled && AnyMaskMatches(exclude, file.name))
+            return true;
+        m_files.push_back(file.Path());
+        return true;
+    };
+    bool pieceStopped = false;
+    ::BuildFileList(folder, "*", filters.includeSubDirectories, cancel, collect, &pieceStopped);
+    if (pieceStopped)
+        stopped = 1;
+}
+
+int CInputSource::BuildFileList(const FolderFilters& filters, const tessarin::sys::Event* cancel, int& stopped)
+{
+    stopped = 0;
+    m_cursor = 0;
+    m_files.clear();
+    m_root.clear();
+    if (!IsMultiFileType(m_type) || m_text.empty())
+        return 0;
+
+    const std::vector<std::string> include = Masks(filters.includeEnabled, filters.include);
+    const std::vector<std::string> exclude = Masks(filters.excludeEnabled, filters.exclude);
+
+    if (m_type == InputType_Folder) {
+        m_root = m_text;
+        AddFolder(m_text, filters, include, exclude, cancel, stopped);
+        return m_files.empty() ? 0 : 1;
+    }
+
+    bool first = true;
+    bool rootSettled = false;
+    size_t start = 0;
+    while (start <= m_text.size() && !stopped) {
+        size_t end = m_text.find(';', start);
+        if (end == std::string::npos)
+            end = m_text.size();
+        const std::string piece = m_text.substr(start, end - start);
+        start = end + 1;
+
+        if (IsFolder(piece))
+            AddFolder(piece, filters, include, exclude, cancel, stopped);
+        else
+            m_files.push_back(piece);
+
+        // The root follows the pieces: the longest folder they all share.
+        const std::string folder = FolderPart(piece);
+        if (first) {
+            m_root = folder;
+            first = false;
+            rootSettled = m_root.empty();
+            continue;
+        }
+        while (!rootSettled && folder.compare(0, m_root.size(), m_root) != 0) {
+            if (!m_root.empty() && m_root.back() == '/')
+                m_root.pop_back();
+            const size_t slash = m_root.rfind('/');
+            if (slash == std::string::npos) {
+                m_root.clear();
+                rootSettled = true;
+            } else {
+                m_root.resize(slash + 1);
+            }
+        }
+    }
+    return m_files.empty() ? 0 : 1;
+}
+
+size_t CInputSource::GetItemCount() const
+{
+    return IsMultiFileType(m_type) ? m_files.size() : 1;
+}
+
+IDataProvider* CInputSource::OpenNextFile()
+{
+    if (!IsMultiFileType(m_type) || m_cursor >= m_files.size())
+        return nullptr;
+    const std::string& path = m_files[m_cursor++];
+    auto* file = new CFileDataProvider();
+    file->SetFileName(path.c_str());
+    if (!file->Open()) {
+        // A ';' list is not checked when it is built: say which pieces name no file at all.
+        struct stat st
+        {};
+        m_error = ::stat(path.c_str(), &st) != 0 ? Format("File %s doesn't exists.", path) + "\n"
+                                                 : "Error opening file " + path + "\n";
+        file->Release();
+        return nullptr;
+    }
+    return file;
+}
+
+int CInputSource::GetRelativePath(std::string& out, const std::string& path) const
+{
+    if (path.compare(0, m_root.size(), m_root) == 0) {
+        out = path.substr(m_root.size());
+        return 1;
+    }
+    out = path;
+    return 0;
+}

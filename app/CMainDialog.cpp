@@ -1,0 +1,571 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CMainDialog.h"
+
+#include "app/CFolderFiltersDialog.h"
+#include "app/CWorkingPage.h"
+#include "framework/ui/CStatusBarParts.h"
+#include "framework/ui/CTabPageHost.h"
+#include "framework/ui/ShellDialogs.h"
+#include "platform/sys/SystemPaths.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/StatusBarWidget.h"
+#include "resources/ResourceIds.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include <sys/stat.h>
+
+using namespace tessarin::ui;
+
+namespace {
+
+constexpr int kMargin = 5;
+const char* const kHistorySections[] = {"InputFileHistory", "InputFolderHistory", "InputHexBufferHistory",
+                                        "InputStringHistory"};
+const char* const kInputTypeItems[] = {"File(s)", "Folder", "Hex Buffer", "Ascii String", "Unicode String"};
+
+bool IsExistingFolder(const std::string& path)
+{
+    struct stat st
+    {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+CMainDialog::CMainDialog() : m_iniPath(tessarin::sys::GetIniFilePath()) {}
+
+CMainDialog::~CMainDialog()
+{
+    ReleaseWindows();
+}
+
+void CMainDialog::ReleaseWindows()
+{
+    m_tabHost.reset();
+    m_statusBar.reset();
+    m_typeCombo.reset();
+    m_textCombo.reset();
+    for (auto& history : m_histories)
+        history.reset();
+}
+
+QComboBox* CMainDialog::TypeCombo() const
+{
+    return GetDlgItemAs<QComboBox>(IDC_INPUT_TYPE);
+}
+
+QComboBox* CMainDialog::TextCombo() const
+{
+    return GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT);
+}
+
+std::string CMainDialog::InputComboText() const
+{
+    QComboBox* combo = TextCombo();
+    return combo ? combo->currentText().toStdString() : std::string();
+}
+
+// ---- ITabHost ----
+
+int CMainDialog::GetInputTextLength()
+{
+    return static_cast<int>(InputComboText().size());
+}
+
+std::string CMainDialog::GetInputText()
+{
+    // The history keeps the text as the command takes it, without a pasted line break.
+    const std::string text = TrimInputLineBreak(InputComboText());
+    if (m_inputType >= InputType_File && m_inputType <= InputType_UnicodeString)
+        AddTextToHistory(HistoryOfType(m_inputType), text);
+    return text;
+}
+
+int CMainDialog::GetCustomInput(CInputSource&)
+{
+    // Input type 5 belongs to an embedding host; the source already says "NotImplemented".
+    return 0;
+}
+
+int CMainDialog::IsIncludeSubdirectoriesChecked()
+{
+    return IsDlgButtonChecked(IDC_INCLUDE_SUBDIRECTORIES) ? 1 : 0;
+}
+
+void CMainDialog::SetStatusText(const std::string& text)
+{
+    const auto apply = [this, text] {
+        if (m_statusBar)
+            m_statusBar->SetText(0, text);
+    };
+    if (Dispatcher::IsGuiThread())
+        apply();
+    else
+        Dispatcher::Post(GetWindow(), apply);
+}
+
+std::string CMainDialog::GetStatusText() const
+{
+    return m_statusBar ? m_statusBar->GetText(0) : std::string();
+}
+
+void CMainDialog::SetProgress(int percentage)
+{
+    const int value = percentage & 0xFF;
+    if (m_lastProgress.exchange(value) == value)
+        return;
+    Dispatcher::Post(GetWindow(), [this, value] {
+        if (m_progress)
+            m_progress->setValue(value);
+    });
+}
+
+std::unique_ptr<CInputSource> CMainDialog::CreateInputSource()
+{
+    const std::string text = GetInputText();
+    const InputType type = GetInputType();
+    if (type == InputType_Folder)
+        m_options.FolderIncludeSubDirectories = IsIncludeSubdirectoriesChecked();
+    std::unique_ptr<CInputSource> source = CInputSource::Create(type, text, FolderFilters::From(m_options));
+    if (type == InputType_Custom)
+        GetCustomInput(*source);
+    return source;
+}
+
+// ---- input selector ----
+
+int CMainDialog::InputTypeToComboIndex(int type)
+{
+    return type == InputType_FileList ? 0 : type;
+}
+
+int CMainDialog::ComboIndexToInputType(int index)
+{
+    if (index < 0)
+        index = 0;
+    if (index != 0)
+        return index;
+    // The text of another type goes into its own history first, or refilling would lose it.
+    if (m_currentHistory != HistoryNone && m_currentHistory != HistoryFile) {
+        AddInputTextToHistory(m_currentHistory);
+        m_histories[m_currentHistory]->GetList().Save();
+    }
+    m_currentHistory = HistoryFile;
+    if (m_histories[HistoryFile])
+        m_histories[HistoryFile]->LoadAndRefill();
+    return InputComboText().find(';') != std::string::npos ? InputType_FileList : InputType_File;
+}
+
+int CMainDialog::GetCurrentInputType()
+{
+    QComboBox* combo = TypeCombo();
+    return ComboIndexToInputType(combo ? combo->currentIndex() : 0);
+}
+
+bool CMainDialog::InputHasBrowseButton()
+{
+    return m_inputType == InputType_File || m_inputType == InputType_Folder || m_inputType == InputType_FileList;
+}
+
+int CMainDialog::HistoryOfType(int type)
+{
+    switch (type) {
+    case InputType_File:
+    case InputType_FileList:
+        return HistoryFile;
+    case InputType_Folder:
+        return HistoryFolder;
+    case InputType_HexBuffer:
+        return HistoryHexBuffer;
+    case InputType_AsciiString:
+    case InputType_UnicodeString:
+        return HistoryString;
+    default:
+        return HistoryNone;
+    }
+}
+
+void CMainDialog::AddInputTextToHistory(int history)
+{
+    AddTextToHistory(history, InputComboText());
+}
+
+void CMainDialog::AddTextToHistory(int history, const std::string& text)
+{
+    // Refilling shows the newest entry, which is the text just added.
+    if (history != HistoryNone && m_histories[history] && m_histories[history]->GetList().Add(text) &&
+        history == m_currentHistory)
+        m_histories[history]->Refill();
+}
+
+bool CMainDialog::TextNamesFolder(const std::string& text)
+{
+    if (m_inputType == InputType_Folder)
+        return true;
+    if (m_inputType != InputType_File && m_inputType != InputType_FileList)
+        return false;
+    for (const std::string& piece : SplitAt(text, ';'))
+        if (IsExistingFolder(piece))
+            return true;
+    return false;
+}
+
+void CMainDialog::SetInputType(int type)
+{
+    if (type == m_inputType)
+        return;
+    const int old = m_inputType;
+    m_inputType = static_cast<InputType>(type);
+    const bool betweenFileKinds =
+        (old == InputType_File || old == InputType_FileList) && (type == InputType_File || type == InputType_FileList);
+    if (!betweenFileKinds) {
+        if (m_currentHistory != HistoryNone) {
+            AddInputTextToHistory(m_currentHistory);
+            m_histories[m_currentHistory]->GetList().Save();
+        }
+        m_inputNamesFolder = false;
+        m_currentHistory = HistoryOfType(type);
+        if (m_currentHistory != HistoryNone)
+            m_histories[m_currentHistory]->LoadAndRefill();
+        else if (QComboBox* combo = TextCombo())
+            combo->clear();
+        if (m_currentHistory == HistoryFile)
+            m_inputNamesFolder = TextNamesFolder(m_histories[HistoryFile]->GetList().GetItem(0));
+        else if (type == InputType_Folder)
+            m_inputNamesFolder = true;
+    }
+    UpdateInputButtons(type);
+    for (CWorkingPage* page : m_workingPages)
+        page->OnInputTypeChanged(m_inputType);
+}
+
+void CMainDialog::UpdateInputButtons(int type)
+{
+    if (type == InputType_Folder)
+        m_inputNamesFolder = true;
+    ShowDlgItem(IDC_INCLUDE_SUBDIRECTORIES, m_inputNamesFolder);
+    ShowDlgItem(IDC_FOLDER_FILTERS, m_inputNamesFolder);
+    ShowDlgItem(IDC_INPUT_BROWSE, InputHasBrowseButton());
+    Layout();
+}
+
+void CMainDialog::OnSelectionChanged(QComboBox* combo, int index, std::intptr_t)
+{
+    if (combo == TypeCombo())
+        SetInputType(ComboIndexToInputType(index));
+    else if (combo == TextCombo() && index >= 0)
+        OnInputTextChanged(combo->itemText(index).toStdString());
+}
+
+void CMainDialog::OnEditTextChanged(QComboBox* combo, const std::string& text)
+{
+    if (combo == TextCombo())
+        OnInputTextChanged(text);
+}
+
+void CMainDialog::OnInputTextChanged(const std::string& text)
+{
+    QComboBox* typeCombo = TypeCombo();
+    if (!typeCombo || typeCombo->currentIndex() != 0)
+        return;
+    const bool isList = text.find(';') != std::string::npos;
+    if (isList && m_inputType == InputType_File)
+        SetInputType(InputType_FileList);
+    else if (!isList && m_inputType == InputType_FileList)
+        SetInputType(InputType_File);
+    const bool namesFolder = TextNamesFolder(text);
+    if (namesFolder != m_inputNamesFolder) {
+        m_inputNamesFolder = namesFolder;
+        UpdateInputButtons(m_inputType);
+    }
+}
+
+// ---- window ----
+
+bool CMainDialog::OnInitDialog()
+{
+    ShowDlgItem(IDC_INCLUDE_SUBDIRECTORIES, false);
+    ShowDlgItem(IDC_FOLDER_FILTERS, false);
+    ShowDlgItem(IDC_INPUT_BROWSE, false);
+    SetButtonIcon(IDC_INCLUDE_SUBDIRECTORIES, IDI_SUBDIRECTORIES, 16, 16);
+    SetButtonIcon(IDC_FOLDER_FILTERS, IDI_FOLDER_FILTERS, 16, 16);
+    m_toolTips[0].Create(GetDlgItem(IDC_INCLUDE_SUBDIRECTORIES), "Include Subdirectories");
+    m_toolTips[1].Create(GetDlgItem(IDC_FOLDER_FILTERS), "Directory Files Filters");
+    EnableDropFiles(true);
+
+    m_statusBar = std::make_unique<CStatusBarParts>(GetWindow(), true);
+    m_statusBar->AddPart(250);
+    m_statusBar->SetText(0, "Ready");
+    m_statusBar->AddPart(100);
+    auto* progress = new QProgressBar(m_statusBar->GetWindow());
+    progress->setObjectName("progress");
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    m_progress = progress;
+    m_statusBar->AttachWindowToPart(QMargins(2, 2, 2, 2), progress);
+    m_statusBar->stretchPart = 0;
+    m_statusBar->Layout();
+
+    for (int i = 0; i < HistoryCount; ++i)
+        m_histories[i] = std::make_unique<CHistoryComboBox>(TextCombo(), m_iniPath, kHistorySections[i]);
+    m_textCombo = std::make_unique<CComboBoxControl>(TextCombo(), this);
+
+    if (QComboBox* combo = TextCombo()) {
+        // Paths complete from the file system, as the shell's auto-completion did.
+        auto* model = new QFileSystemModel(combo);
+        model->setRootPath("/");
+        auto* completer = new QCompleter(model, combo);
+        completer->setCaseSensitivity(Qt::CaseSensitive);
+        combo->setCompleter(completer);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setMaxVisibleItems(static_cast<int>(CHistoryList::kMaxItems));
+    }
+
+    m_options.Load(m_iniPath);
+    CheckDlgButton(IDC_INCLUDE_SUBDIRECTORIES, m_options.FolderIncludeSubDirectories != 0);
+
+    if (QComboBox* combo = TypeCombo()) {
+        for (const char* item : kInputTypeItems)
+            combo->addItem(item);
+        combo->setCurrentIndex(InputTypeToComboIndex(m_options.InputType));
+    }
+    m_typeCombo = std::make_unique<CComboBoxControl>(TypeCombo(), this);
+
+    auto* tabs = GetDlgItemAs<QTabWidget>(IDC_TABS);
+    QWidget* group = GetDlgItem(IDC_INPUT_GROUP);
+    m_tabsTop = group ? group->geometry().bottom() + 1 : 0;
+    m_tabHost = std::make_unique<CTabPageHost>(GetWindow(), tabs, m_tabsTop);
+    AddWorkingPages();
+    AddExtraTabs();
+    m_tabHost->LayoutPages();
+    if (!m_tabHost->GetShownPage())
+        m_tabHost->ShowSelectedPage();
+
+    SetInputType(m_options.InputType);
+    Layout();
+    return true;
+}
+
+void CMainDialog::AddWorkingPages()
+{
+    // The working pages, members of this class, in this order as each one is built:
+    //   "Hash / Sum / CRC" (IDD_HASH, IDI_HASH), "Cipher" (IDD_CIPHER, IDI_CIPHER),
+    //   "Rsa (OAEP SHA1)" (IDD_RSA, IDI_RSA), "Elliptic" (IDD_ELLIPTIC, IDI_ELLIPTIC),
+    //   "Base64" (IDD_BASE64, IDI_BASE64);
+    // each with AddPage(&page, title, template, icon) and m_workingPages.push_back(&page).
+}
+
+void CMainDialog::AddExtraTabs() {}
+
+int CMainDialog::AddPage(CDialogBase* page, const char* title, int templateId, int iconId)
+{
+    TabPageEntry entry;
+    entry.kind = 1;
+    entry.page = page;
+    entry.iconId = iconId;
+    return m_tabHost->AddPage(entry, title, m_tabHost->GetPageCount(), templateId);
+}
+
+void CMainDialog::Layout()
+{
+    QWidget* window = GetWindow();
+    if (!window)
+        return;
+    const QRect client = window->rect();
+    int bottom = client.bottom() + 1;
+    if (m_statusBar && m_statusBar->GetWindow()) {
+        QWidget* bar = m_statusBar->GetWindow();
+        bar->setVisible(bar->geometry().bottom() == client.bottom());
+        if (bar->isVisible())
+            bottom = bar->geometry().top();
+        if (m_progress)
+            m_progress->update();
+    }
+
+    QWidget* group = GetDlgItem(IDC_INPUT_GROUP);
+    if (!group)
+        return;
+    const int left = group->x();
+    group->resize(client.width() - 2 * left, group->height());
+
+    int right = group->geometry().right() + 1 - kMargin;
+    int nextLeft = right;
+    for (int id : {IDC_FOLDER_FILTERS, IDC_INCLUDE_SUBDIRECTORIES, IDC_INPUT_BROWSE}) {
+        QWidget* control = GetDlgItem(id);
+        if (!control || control->isHidden())
+            continue;
+        control->move(nextLeft - control->width(), control->y());
+        nextLeft = control->x() - kMargin;
+    }
+    if (QComboBox* combo = TextCombo()) {
+        combo->resize(std::max(20, nextLeft - combo->x()), combo->height());
+        if (combo->lineEdit())
+            combo->lineEdit()->deselect();
+    }
+
+    if (m_tabHost) {
+        QWidget* tabs = GetDlgItem(IDC_TABS);
+        const int top = tabs ? tabs->y() : m_tabsTop;
+        m_tabHost->Resize(client.width() - 2 * left, std::max(0, bottom - kMargin - top));
+    }
+}
+
+void CMainDialog::OnSize(int, QSize)
+{
+    if (m_statusBar) {
+        m_statusBar->Layout();
+        m_statusBar->RepositionPartWindows();
+    }
+    Layout();
+}
+
+void CMainDialog::OnSizing(QSize& proposed)
+{
+    QWidget* window = GetWindow();
+    QWidget* tabs = GetDlgItem(IDC_TABS);
+    if (!window || !tabs)
+        return;
+    // Room for the largest page, the input group and the status bar.
+    auto* tabWidget = qobject_cast<QTabWidget*>(tabs);
+    QSize page = tabWidget ? tabWidget->minimumSizeHint() : QSize();
+    const int statusHeight = m_statusBar && m_statusBar->GetWindow() ? m_statusBar->GetWindow()->height() : 0;
+    const int minWidth = page.width() + 2 * tabs->x();
+    const int minHeight = tabs->y() + page.height() + kMargin + statusHeight;
+    proposed = proposed.expandedTo(QSize(minWidth, minHeight));
+}
+
+bool CMainDialog::OnClose()
+{
+    if (m_tabHost && !m_tabHost->DestroyPages())
+        return false;
+    if (m_currentHistory != HistoryNone) {
+        AddInputTextToHistory(m_currentHistory);
+        m_histories[m_currentHistory]->GetList().Save();
+    }
+    m_options.FolderIncludeSubDirectories = IsIncludeSubdirectoriesChecked();
+    m_options.InputType = GetInputType();
+    m_options.Save(m_iniPath);
+    ReleaseWindows();
+    return true;
+}
+
+void CMainDialog::OnCommand(int id, int code)
+{
+    if ((m_typeCombo && m_typeCombo->OnCommand(id, code)) || (m_textCombo && m_textCombo->OnCommand(id, code)))
+        return;
+    switch (id) {
+    case IDC_INPUT_BROWSE:
+        if (code == BN_CLICKED)
+            BrowseForInput();
+        return;
+    case IDC_FOLDER_FILTERS:
+        if (code == BN_CLICKED)
+            ShowFolderFilters();
+        return;
+    default:
+        CDialogBase::OnCommand(id, code);
+    }
+}
+
+std::intptr_t CMainDialog::OnNotify(int, const NotifyHeader& header)
+{
+    if (header.code == TCN_SELCHANGE && m_tabHost) {
+        m_tabHost->ShowSelectedPage();
+        return 1;
+    }
+    return 0;
+}
+
+void CMainDialog::BrowseForInput()
+{
+    const int index = TypeCombo() ? TypeCombo()->currentIndex() : -1;
+    if (index == 0) {
+        FileDialogRequest request;
+        request.owner = GetWindow();
+        request.title = "Select File";
+        request.filters = {{"All", "*"}};
+        request.multiSelect = true;
+        request.mustExist = true;
+        std::vector<std::string> files;
+        if (!ShowOpenFileDialog(request, files) || files.empty())
+            return;
+        std::string text;
+        for (const std::string& file : files)
+            text += (text.empty() ? "" : ";") + file;
+        m_textCombo->SetText(text);
+        OnInputTextChanged(text);
+    } else if (index == 1) {
+        ChangeBusyCount(true);
+        CFolderBrowser browser;
+        const bool chosen = browser.Browse(GetWindow(), m_lastFolder.c_str(), "Select Directory");
+        ChangeBusyCount(false);
+        if (chosen) {
+            m_lastFolder = browser.GetPath();
+            m_textCombo->SetText(m_lastFolder);
+        }
+    }
+}
+
+void CMainDialog::ShowFolderFilters()
+{
+    CFolderFiltersDialog dialog(m_options);
+    dialog.ShowModal(GetWindow(), IDD_FOLDER_FILTERS, IDI_FOLDER_FILTERS);
+}
+
+void CMainDialog::OnDropFiles(const std::vector<std::string>& paths, QPoint pos)
+{
+    QWidget* window = GetWindow();
+    QComboBox* combo = TextCombo();
+    if (!window || !combo || paths.empty())
+        return;
+    QWidget* target = window->childAt(pos);
+    const bool onInput = target && (target == combo || combo->isAncestorOf(target));
+    if (!onInput) {
+        // The page that is shown gets the drop, when it takes drops.
+        QWidget* shown = m_tabHost ? m_tabHost->GetShownPage() : nullptr;
+        for (CWorkingPage* page : m_workingPages)
+            if (page->GetWindow() && page->GetWindow() == shown)
+                page->OnPageDropFiles(paths, shown->mapFrom(window, pos));
+        return;
+    }
+
+    int type = InputType_FileList;
+    if (paths.size() == 1)
+        type = IsExistingFolder(paths[0]) ? InputType_Folder : InputType_File;
+    if (type != m_inputType) {
+        TypeCombo()->setCurrentIndex(InputTypeToComboIndex(type));
+        SetInputType(type);
+    }
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "" : ";") + path;
+    m_textCombo->SetText(text);
+    if (m_currentHistory != HistoryNone) {
+        if (m_histories[m_currentHistory]->GetList().Add(text))
+            m_histories[m_currentHistory]->Refill();
+        m_histories[m_currentHistory]->GetList().Save();
+    }
+    OnInputTextChanged(text);
+}

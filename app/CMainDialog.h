@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: the input selector with its histories, the tab pages, the status bar with progress, and the
+// services (ITabHost) that the pages use.
+#pragma once
+
+#include "app/COptions.h"
+#include "app/ITabHost.h"
+#include "framework/ui/CComboBoxControl.h"
+#include "framework/ui/CControlToolTip.h"
+#include "framework/ui/CDialogBase.h"
+#include "framework/ui/CHistoryComboBox.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CStatusBarParts;
+class CTabPageHost;
+class CWorkingPage;
+class QComboBox;
+class QProgressBar;
+
+class CMainDialog : public CDialogBase, public ITabHost, public IComboListener
+{
+public:
+    CMainDialog();
+    ~CMainDialog() override;
+
+    // ITabHost
+    COptions* GetOptions() override { return &m_options; }
+    std::string GetIniFilePath() override { return m_iniPath; }
+    InputType GetInputType() override { return m_inputType; }
+    int GetInputTextLength() override;
+    std::string GetInputText() override;
+    int GetCustomInput(CInputSource& source) override;
+    int IsIncludeSubdirectoriesChecked() override;
+    void SetStatusText(const std::string& text) override;
+    void SetProgress(int percentage) override;
+    std::unique_ptr<CInputSource> CreateInputSource() override;
+
+    virtual int InputTypeToComboIndex(int type);
+    virtual int ComboIndexToInputType(int index);
+    virtual int GetCurrentInputType();
+    virtual bool InputHasBrowseButton();
+    /** Pages after the working ones; none here. */
+    virtual void AddExtraTabs();
+    virtual void UpdateInputButtons(int type);
+    virtual void Layout();
+
+    // IComboListener
+    void OnSelectionChanged(QComboBox* combo, int index, std::intptr_t itemData) override;
+    void OnEditTextChanged(QComboBox* combo, const std::string& text) override;
+
+    /** The status bar's first part, as shown (GUI thread). */
+    std::string GetStatusText() const;
+    CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    /** True while the input names a folder (the folder buttons are shown). */
+    bool InputNamesFolder() const { return m_inputNamesFolder; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnClose() override;
+    void OnCommand(int id, int code) override;
+    std::intptr_t OnNotify(int id, const tessarin::ui::NotifyHeader& header) override;
+    void OnDropFiles(const std::vector<std::string>& paths, QPoint pos) override;
+    void OnSize(int type, QSize size) override;
+    void OnSizing(QSize& proposed) override;
+
+    /** Drops the tab host and the status bar; a subclass whose pages die first calls it in its destructor. */
+    void ReleaseWindows();
+    /** Adds a page at the end of the tabs; kind 1 pages are created from their template. */
+    int AddPage(CDialogBase* page, const char* title, int templateId, int iconId);
+
+    /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
+    std::vector<CWorkingPage*> m_workingPages;
+
+private:
+    enum History
+    {
+        HistoryFile,
+        HistoryFolder,
+        HistoryHexBuffer,
+        HistoryString,
+        HistoryCount,
+        HistoryNone = -1
+    };
+
+    void AddWorkingPages();
+    void SetInputType(int type);
+    void OnInputTextChanged(const std::string& text);
+    bool TextNamesFolder(const std::string& text);
+    void AddInputTextToHistory(int history);
+    void AddTextToHistory(int history, const std::string& text);
+    static int HistoryOfType(int type);
+    void BrowseForInput();
+    void ShowFolderFilters();
+    std::string InputComboText() const;
+
+    QComboBox* TypeCombo() const;
+    QComboBox* TextCombo() const;
+
+    COptions m_options;
+    std::string m_iniPath;
+    std::unique_ptr<CStatusBarParts> m_statusBar;
+    QPointer<QProgressBar> m_progress;
+    std::unique_ptr<CTabPageHost> m_tabHost;
+    std::array<std::unique_ptr<CHistoryComboBox>, HistoryCount> m_histories;
+    std::unique_ptr<CComboBoxControl> m_typeCombo;
+    std::unique_ptr<CComboBoxControl> m_textCombo;
+    int m_currentHistory = HistoryNone;
+    std::array<CControlToolTip, 2> m_toolTips;
+    std::string m_lastFolder;
+    InputType m_inputType = InputType_None;
+    bool m_inputNamesFolder = false;
+    std::atomic<int> m_lastProgress{255};
+    int m_tabsTop = 0;
+};

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ITabHost.h"
+
+#include "data/CFileDataProvider.h"
+
+int ITabHost::GetSourcePath(IDataProvider* source, std::string& out)
+{
+    out.clear();
+    if (!source)
+        return 1;
+    // Class code 11: a file provider.
+    if (source->GetClassCode() == 11) {
+        char path[4096] = {};
+        static_cast<CFileDataProvider*>(source)->GetFinalPathName(path, sizeof path);
+        out = path;
+    }
+    return 1;
+}
+
+int ITabHost::GetSourceShortName(IDataProvider* source, std::string& out)
+{
+    std::string path;
+    out.clear();
+    if (!GetSourcePath(source, path))
+        return 0;
+    const size_t slash = path.rfind('/');
+    out = slash == std::string::npos ? path : path.substr(slash + 1);
+    return 1;
+}
+
+std::string TrimInputLineBreak(std::string text)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Program start: the crash hook (and the report of an earlier crash), then the main window.
+#include "app/CApplicationDialog.h"
+#include "framework/CFileVersionInfo.h"
+#include "framework/ui/CrashReportUi.h"
+#include "platform/sys/CrashHook.h"
+#include "platform/sys/SystemPaths.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/Icons.h"
+#include "resources/ProgramResources.h"
+#include "resources/ResourceIds.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <optional>
+
+using namespace tessarin::ui;
+
+namespace {
+
+void OfferCrashReport(const tessarin::sys::CrashReport& report)
+{
+    CrashReportOffer offer;
+    offer.executablePath = tessarin::sys::GetExecutablePath();
+    CFileVersionInfo version;
+    version.Read(offer.executablePath);
+    ShortenVersionText(64, version.ProductVersion(), offer.shortVersion);
+    offer.mailAddress = TESSARIN_CONTACT_MAIL;
+    offer.signature = "The Tessarin developers";
+    ReportCrash(report, offer);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tessarin::sys::GetStartDirectory();
+    const std::string configFolder = tessarin::sys::GetConfigDirectory();
+    const std::optional<tessarin::sys::CrashReport> pending = tessarin::sys::TakePendingCrashReport(configFolder);
+    std::string hookError;
+    if (!tessarin::sys::InstallCrashHook(configFolder, &hookError))
+        std::fprintf(stderr, "tessarin: no crash report this run: %s\n", hookError.c_str());
+
+    QApplication application(argc, argv);
+    Dispatcher::Install();
+    RegisterProgramResources();
+    QApplication::setWindowIcon(LoadIconById(IDI_PROGRAM));
+    if (pending)
+        OfferCrashReport(*pending);
+    {
+        CApplicationDialog dialog;
+        dialog.ShowModal(nullptr, IDD_MAIN, IDI_PROGRAM);
+    }
+    tessarin::sys::UninstallCrashHook();
+    return 0;
+}

@@ -1,0 +1,477 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window on the offscreen platform: a first start, every input type, a drop, the filters, a restart
+// that finds everything as it was left, closing refused while a page works, the String <-> Hex and About pages,
+// and a screenshot of each page.
+#include "app/CApplicationDialog.h"
+#include "app/CWorkingPage.h"
+#include "framework/CIniSettingsStore.h"
+#include "framework/ui/CTabPageHost.h"
+#include "platform/sys/Event.h"
+#include "platform/sys/SystemPaths.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shell.h"
+#include "resources/ProgramResources.h"
+#include "resources/ResourceIds.h"
+#include "tests/support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace tessarin::ui;
+using tessarin::test::ReadFileBytes;
+using tessarin::test::TempDir;
+
+// A working page that holds its worker until the test lets it go.
+class HoldingPage : public CWorkingPage
+{
+public:
+    explicit HoldingPage(ITabHost* host) : CWorkingPage(host) {}
+    void OnInputTypeChanged(InputType type) override { lastType = type; }
+    bool StartHolding()
+    {
+        return StartWorker([this] { release.Wait(); });
+    }
+    InputType lastType = InputType_None;
+    int commandsEnabled = -1;
+    tessarin::sys::Event release{true, false};
+
+protected:
+    void SetCommandsEnabled(bool enabled) override { commandsEnabled = enabled ? 1 : 0; }
+};
+
+class WindowWithWorkingPage : public CApplicationDialog
+{
+public:
+    WindowWithWorkingPage() : page(this) { m_workingPages.push_back(&page); }
+    ~WindowWithWorkingPage() override { ReleaseWindows(); }
+    HoldingPage page;
+
+protected:
+    void AddExtraTabs() override
+    {
+        CApplicationDialog::AddExtraTabs();
+        AddPage(&page, "Working", IDD_ABOUT, IDI_HASH);
+    }
+};
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Dispatcher::Install();
+        RegisterProgramResources();
+    }
+
+    MainWindow()
+    {
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        MessageBoxSeam::Reset();
+        std::filesystem::create_directories(m_data.File("folder/sub"));
+        m_fileA = m_data.Write("one.bin", "12345");
+        m_fileB = m_data.Write("folder/two.bin", "ab");
+        m_folder = m_data.File("folder");
+    }
+    ~MainWindow() override { unsetenv("XDG_CONFIG_HOME"); }
+
+    template <class Dialog = CApplicationDialog>
+    std::unique_ptr<Dialog> Start()
+    {
+        auto dialog = std::make_unique<Dialog>();
+        dialog->AboutTab().SetAddresses({});
+        QWidget* window = dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
+        EXPECT_NE(window, nullptr);
+        window->show();
+        QCoreApplication::processEvents();
+        return dialog;
+    }
+
+    static QComboBox* Combo(CDialogBase& dialog, int id) { return dialog.GetDlgItemAs<QComboBox>(id); }
+
+    static void ChooseType(CMainDialog& dialog, int index)
+    {
+        QComboBox* combo = Combo(dialog, IDC_INPUT_TYPE);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    static void TypeInput(CMainDialog& dialog, const std::string& text)
+    {
+        QLineEdit* edit = Combo(dialog, IDC_INPUT_TEXT)->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        const QString typed = QString::fromStdString(text);
+        bool ascii = true;
+        for (QChar c : typed)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(edit, typed);
+        } else {
+            // QTest types ASCII only; the rest arrives as an input method would put it.
+            edit->insert(typed);
+            emit edit->textEdited(edit->text());
+        }
+    }
+
+    static void DropOnInput(CMainDialog& dialog, const std::vector<std::string>& paths)
+    {
+        QWidget* window = dialog.GetWindow();
+        QComboBox* combo = Combo(dialog, IDC_INPUT_TEXT);
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const std::string& path : paths)
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+        mime.setUrls(urls);
+        // The drop reaches the widget under the point, as a real one does.
+        QWidget* target = window->childAt(combo->mapTo(window, combo->rect().center()));
+        ASSERT_NE(target, nullptr);
+        QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    }
+
+    std::string Ini() const { return tessarin::sys::GetIniFilePath(); }
+
+    std::string IniValue(const char* section, const char* key) const
+    {
+        CIniSettingsStore store(Ini());
+        std::string value;
+        store.ReadSectionString(section, key, "<missing>", value);
+        return value;
+    }
+
+    static bool Visible(CDialogBase& dialog, int id) { return !dialog.GetDlgItem(id)->isHidden(); }
+
+    static void SavePicture(QWidget* window, const std::string& name)
+    {
+        QDir().mkpath("screenshots");
+        EXPECT_TRUE(window->grab().save(QString::fromStdString("screenshots/" + name + ".png")));
+    }
+
+    TempDir m_config;
+    TempDir m_data;
+    std::string m_fileA, m_fileB, m_folder;
+};
+
+TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
+{
+    auto dialog = Start();
+    ASSERT_TRUE(std::filesystem::exists(Ini())) << "the settings file is created at the first start";
+
+    // A first start: "File(s)", no history, browse button but no folder buttons.
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TYPE)->currentText(), "File(s)");
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->count(), 0);
+    EXPECT_TRUE(Visible(*dialog, IDC_INPUT_BROWSE));
+    EXPECT_FALSE(Visible(*dialog, IDC_INCLUDE_SUBDIRECTORIES));
+    EXPECT_FALSE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    EXPECT_EQ(dialog->GetStatusText(), "Ready");
+
+    // Folder.
+    ChooseType(*dialog, 1);
+    EXPECT_EQ(dialog->GetInputType(), InputType_Folder);
+    EXPECT_TRUE(Visible(*dialog, IDC_INCLUDE_SUBDIRECTORIES));
+    EXPECT_TRUE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    TypeInput(*dialog, m_folder);
+    QTest::mouseClick(dialog->GetDlgItemAs<QAbstractButton>(IDC_INCLUDE_SUBDIRECTORIES), Qt::LeftButton);
+    EXPECT_EQ(dialog->IsIncludeSubdirectoriesChecked(), 1);
+    auto folder = dialog->CreateInputSource();
+    EXPECT_EQ(folder->GetErrorText(), "");
+    EXPECT_EQ(folder->GetInputType(), InputType_Folder);
+    EXPECT_TRUE(folder->GetFolderFilters().includeSubDirectories);
+    // The source keeps the filters as the command saw them: a later change of the options does not reach it.
+    dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled = 1;
+    int stopped = 0;
+    EXPECT_EQ(folder->BuildFileList(nullptr, stopped), 1);
+    EXPECT_EQ(folder->GetItemCount(), 1u);
+    dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled = 0;
+
+    // Hex Buffer: no browse button.
+    ChooseType(*dialog, 2);
+    EXPECT_FALSE(Visible(*dialog, IDC_INPUT_BROWSE));
+    EXPECT_FALSE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    TypeInput(*dialog, "0a 1B:ff");
+    EXPECT_EQ(dialog->CreateInputSource()->GetLength(), 3u);
+
+    // Ascii and Unicode strings share one history; the text's UTF-8 bytes count.
+    ChooseType(*dialog, 3);
+    TypeInput(*dialog, "h\xC3\xA9llo");
+    EXPECT_EQ(dialog->CreateInputSource()->GetLength(), 6u);
+    ChooseType(*dialog, 4);
+    TypeInput(*dialog, "h\xC3\xA9");
+    auto unicode = dialog->CreateInputSource();
+    EXPECT_EQ(unicode->GetData(), std::string("h\0\xE9\0", 4));
+
+    // File(s), with the line break that a paste may bring.
+    ChooseType(*dialog, 0);
+    TypeInput(*dialog, m_fileA);
+    Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(m_fileA + "\r\n"));
+    auto file = dialog->CreateInputSource();
+    EXPECT_EQ(file->GetErrorText(), "");
+    EXPECT_EQ(file->GetLength(), 5u);
+
+    // Typing ';' makes a list; removing it makes one file again.
+    QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    TypeInput(*dialog, m_fileA);
+    QTest::keyClick(edit, Qt::Key_Semicolon);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+
+    // Two files dropped on the input while "Folder" is chosen: a list of files, shown as "File(s)".
+    ChooseType(*dialog, 1);
+    DropOnInput(*dialog, {m_fileA, m_fileB});
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TYPE)->currentText(), "File(s)");
+    const std::string list = m_fileA + ";" + m_fileB;
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), list);
+    EXPECT_FALSE(Visible(*dialog, IDC_FOLDER_FILTERS)) << "neither dropped path is a folder";
+
+    // The filters, through their dialog.
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Folders Filters");
+        box->findChild<QAbstractButton*>("id_1305")->click();
+        box->findChild<QLineEdit*>("id_1307")->setText("*.bin;*.txt");
+        box->findChild<QLineEdit*>("id_1308")->setText("a*");
+        box->findChild<QAbstractButton*>("id_1")->click();
+    });
+    ChooseType(*dialog, 1); // the filters button shows with a folder
+    QTest::mouseClick(dialog->GetDlgItemAs<QAbstractButton>(IDC_FOLDER_FILTERS), Qt::LeftButton);
+    EXPECT_EQ(dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled, 1);
+    EXPECT_EQ(dialog->GetOptions()->FolderDirectoriesIncludeFilters, "*.bin;*.txt");
+    EXPECT_EQ(dialog->GetOptions()->FolderDirectoriesExcludeFilters, "a*");
+    DropOnInput(*dialog, {m_fileA, m_fileB});
+
+    // A place and size that fit the screen, as the user left them.
+    const QRect placed(10, 40, 760, 540);
+    dialog->GetWindow()->setGeometry(placed);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(dialog->CloseDefault());
+    dialog.reset();
+    const std::string first = ReadFileBytes(Ini());
+
+    EXPECT_EQ(IniValue("Options", "InputType"), "6");
+    EXPECT_EQ(IniValue("Options", "FolderIncludeSubDirectories"), "1");
+    EXPECT_EQ(IniValue("Options", "FolderDirectoriesIncludeFiltersEnabled"), "1");
+    EXPECT_EQ(IniValue("Options", "FolderDirectoriesIncludeFilters"), "*.bin;*.txt");
+    EXPECT_EQ(IniValue("Options", "FolderDirectoriesExcludeFilters"), "a*");
+    EXPECT_EQ(IniValue("Options", "DialogPlacement").substr(0, 8), "2C000000");
+    EXPECT_EQ(IniValue("InputFileHistory", "Item_0"), list);
+    EXPECT_EQ(IniValue("InputFileHistory", "Item_1"), m_fileA);
+    EXPECT_EQ(IniValue("InputFolderHistory", "Item_0"), m_folder);
+    EXPECT_EQ(IniValue("InputHexBufferHistory", "Item_0"), "0a 1B:ff");
+    EXPECT_EQ(IniValue("InputStringHistory", "Item_0"), "h\xC3\xA9");
+    EXPECT_EQ(IniValue("InputStringHistory", "Item_1"), "h\xC3\xA9llo");
+
+    // Again: everything as it was, and closing untouched writes the same bytes.
+    auto again = Start();
+    EXPECT_EQ(again->GetInputType(), InputType_FileList);
+    EXPECT_EQ(Combo(*again, IDC_INPUT_TYPE)->currentText(), "File(s)");
+    EXPECT_EQ(Combo(*again, IDC_INPUT_TEXT)->currentText().toStdString(), list);
+    EXPECT_EQ(Combo(*again, IDC_INPUT_TEXT)->count(), 2);
+    EXPECT_EQ(again->IsIncludeSubdirectoriesChecked(), 1);
+    EXPECT_EQ(again->GetOptions()->FolderDirectoriesIncludeFilters, "*.bin;*.txt");
+    EXPECT_EQ(again->GetWindow()->geometry(), placed);
+    ASSERT_TRUE(again->CloseDefault());
+    again.reset();
+    // Compared as a flag: a failure would print two large files.
+    EXPECT_TRUE(ReadFileBytes(Ini()) == first) << "the second close rewrote the settings differently";
+}
+
+TEST_F(MainWindow, BrowseButtonAndFolderDrop)
+{
+    auto dialog = Start();
+    auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
+
+    // Several files chosen at once become a ';' list.
+    FileDialogSeam::Reset();
+    FileDialogSeam::SetNextAnswer({m_fileA, m_fileB});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    ASSERT_EQ(FileDialogSeam::Record().size(), 1u);
+    EXPECT_EQ(FileDialogSeam::Record()[0].title, "Select File");
+    EXPECT_TRUE(FileDialogSeam::Record()[0].multiSelect);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_fileA + ";" + m_fileB);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_FALSE(dialog->IsBusy()) << "busy only while the dialog is open";
+
+    // A cancelled picker changes nothing.
+    FileDialogSeam::SetNextAnswer({});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_fileA + ";" + m_fileB);
+
+    ChooseType(*dialog, 1);
+    FileDialogSeam::SetNextAnswer({m_folder});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), m_folder);
+    FileDialogSeam::Reset();
+
+    // One dropped folder is a Folder input; a ';' list that names a folder shows the folder buttons.
+    ChooseType(*dialog, 2);
+    DropOnInput(*dialog, {m_folder});
+    EXPECT_EQ(dialog->GetInputType(), InputType_Folder);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TYPE)->currentText(), "Folder");
+    DropOnInput(*dialog, {m_fileA, m_folder});
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_TRUE(dialog->InputNamesFolder());
+    EXPECT_TRUE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
+{
+    auto dialog = Start<WindowWithWorkingPage>();
+    HoldingPage& page = dialog->page;
+    EXPECT_EQ(page.lastType, InputType_File) << "pages hear the input type at start";
+    ASSERT_TRUE(page.StartHolding());
+    EXPECT_EQ(page.commandsEnabled, 0);
+    EXPECT_TRUE(page.IsBusy());
+    EXPECT_FALSE(page.StartHolding()) << "one worker per page";
+
+    EXPECT_FALSE(dialog->CloseDefault());
+    EXPECT_NE(dialog->GetWindow(), nullptr);
+    EXPECT_NE(IniValue("Options", "DialogPlacement"), "<missing>") << "the placement is saved before the refusal";
+
+    page.RequestCancel();
+    EXPECT_EQ(dialog->GetStatusText(), "Canceling operation please wait...");
+    page.release.Set();
+    QTRY_VERIFY(!page.IsWorkerRunning());
+    EXPECT_FALSE(page.IsBusy());
+    EXPECT_EQ(page.commandsEnabled, 1);
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+TEST_F(MainWindow, StatusAndProgressFromAWorkerThread)
+{
+    auto dialog = Start();
+    std::thread worker([&] {
+        dialog->SetStatusText("Generating files list...");
+        dialog->SetProgress(37);
+        dialog->SetProgress(37);
+    });
+    worker.join();
+    QTRY_COMPARE(dialog->GetStatusText(), std::string("Generating files list..."));
+    auto* progress = dialog->GetWindow()->findChild<QProgressBar*>("progress");
+    ASSERT_NE(progress, nullptr);
+    QTRY_COMPARE(progress->value(), 37);
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+TEST_F(MainWindow, StringHexPageConverts)
+{
+    auto dialog = Start();
+    CStringHexTab& page = dialog->StringHexTab();
+    QComboBox* text = Combo(page, IDC_STRHEX_STRING);
+    QComboBox* hex = Combo(page, IDC_STRHEX_HEX);
+    QComboBox* codePages = Combo(page, IDC_STRHEX_CODE_PAGE);
+    ASSERT_GT(codePages->count(), 3);
+    EXPECT_TRUE(codePages->itemText(0).startsWith("Computer ANSI - "));
+    EXPECT_TRUE(page.IsDlgButtonChecked(IDC_STRHEX_ASCII));
+
+    text->setEditText("AB");
+    QTest::mouseClick(page.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_TO_HEX), Qt::LeftButton);
+    EXPECT_EQ(hex->currentText(), "41 42 00 ");
+
+    hex->setEditText("41 42 43");
+    QTest::mouseClick(page.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_TO_STRING), Qt::LeftButton);
+    EXPECT_EQ(text->currentText(), "ABC");
+    EXPECT_TRUE(Visible(page, IDC_STRHEX_WARNING));
+
+    QTest::mouseClick(page.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_UNICODE), Qt::LeftButton);
+    hex->setEditText("41 00 42");
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    QTest::mouseClick(page.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_TO_STRING), Qt::LeftButton);
+    ASSERT_EQ(MessageBoxSeam::Record().size(), 1u);
+    EXPECT_EQ(MessageBoxSeam::Record()[0].text, "Bad unicode byte buffer length (must be multiple of 2 bytes)");
+    EXPECT_EQ(MessageBoxSeam::Record()[0].caption, "Error");
+    EXPECT_EQ(text->currentText(), "ABC") << "nothing changes after an error";
+
+    ASSERT_TRUE(dialog->CloseDefault());
+    dialog.reset();
+    EXPECT_EQ(IniValue("StrHexConvertHexHistory", "Item_0"), "41 42 43");
+    EXPECT_EQ(IniValue("StrHexConvertStringHistory", "Item_0"), "ABC");
+}
+
+TEST_F(MainWindow, AboutPage)
+{
+    auto dialog = Start();
+    CAboutTab& page = dialog->AboutTab();
+    EXPECT_EQ(page.GetDlgItemAs<QLabel>(IDC_ABOUT_TITLE)->text(), "Tessarin v1.4.2");
+    EXPECT_FALSE(Visible(page, IDC_ABOUT_DONATE)) << "no donation address in this build";
+    EXPECT_TRUE(dialog->CloseDefault());
+
+    const AboutAddresses addresses{"https://example.org/tessarin", "dev@example.org", "https://example.org/give?c=%s"};
+    EXPECT_NE(CAboutTab::LinksMarkup(addresses).find(">project homepage</a>"), std::string::npos);
+    EXPECT_NE(CAboutTab::LinksMarkup(addresses).find(">dev@example.org</a>"), std::string::npos);
+    EXPECT_EQ(CAboutTab::LinksMarkup({}).find("<a"), std::string::npos);
+    EXPECT_EQ(BuildDonationUrl(addresses.donateUrl, true), "https://example.org/give?c=EUR");
+    EXPECT_EQ(BuildDonationUrl(addresses.donateUrl, false), "https://example.org/give?c=USD");
+    EXPECT_TRUE(IsEuroCurrencySymbol("\xE2\x82\xAC"));
+    EXPECT_FALSE(IsEuroCurrencySymbol("$"));
+    EXPECT_FALSE(IsEuroCurrencySymbol("EUR"));
+    EXPECT_FALSE(IsEuroCurrencySymbol("\xE2\x82\xAC "));
+
+    std::vector<std::string> opened;
+    ShellSeam::SetHook([&](const std::string&, const std::vector<std::string>& paths) {
+        opened.insert(opened.end(), paths.begin(), paths.end());
+        return true;
+    });
+    EXPECT_TRUE(OpenDonationPage(nullptr, addresses));
+    ShellSeam::SetHook(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], BuildDonationUrl(addresses.donateUrl, IsEuroCurrency()));
+}
+
+TEST_F(MainWindow, ScreenshotOfEveryPage)
+{
+    auto dialog = Start();
+    QWidget* window = dialog->GetWindow();
+    window->resize(900, 640);
+    QCoreApplication::processEvents();
+    // Something to look at: a file as input and one conversion on the String <-> Hex page.
+    Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(m_fileA));
+    CStringHexTab& strings = dialog->StringHexTab();
+    QTest::mouseClick(strings.GetDlgItemAs<QAbstractButton>(IDC_STRHEX_UTF8), Qt::LeftButton);
+    Combo(strings, IDC_STRHEX_STRING)->setEditText(QString::fromUtf8("Tessarin \xE2\x82\xAC 1.0"));
+    ASSERT_TRUE(strings.ConvertStringToHex());
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    ASSERT_GE(tabs->count(), 2);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->GetTabHost()->GetShownPage()->isVisible(), true);
+        std::string name = tabs->tabText(i).toStdString();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '-';
+        SavePicture(window, "main-window-" + std::to_string(i) + "-" + name);
+    }
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/sys/ReplacingFile.h"
+
+#include "platform/sys/Arena.h"
+#include "platform/sys/Event.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace tessarin::sys;
+using tessarin::test::ReadFileBytes;
+using tessarin::test::TempDir;
+
+namespace {
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st
+    {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(ReplacingFile, TargetChangesOnlyOnCommit)
+{
+    TempDir dir;
+    const std::string path = dir.Write("f", "old");
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Write("new"));
+        EXPECT_EQ(ReadFileBytes(path), "old");
+    } // no Commit
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Write("new"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1); // no temporary left
+}
+
+TEST(ReplacingFile, PermissionsAndLinksAreKept)
+{
+    TempDir dir;
+    const std::string path = dir.Write("f", "old");
+    chmod(path.c_str(), 0640);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path, 0600));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ModeOf(path), 0640u);
+
+    ReplacingFile secret;
+    ASSERT_TRUE(secret.Open(dir.File("key.bin"), 0600));
+    ASSERT_TRUE(secret.Commit());
+    EXPECT_EQ(ModeOf(dir.File("key.bin")), 0600u);
+
+    std::filesystem::create_symlink(path, dir.File("link"));
+    ReplacingFile viaLink;
+    ASSERT_TRUE(viaLink.Open(dir.File("link")));
+    ASSERT_TRUE(viaLink.Write("through the link"));
+    ASSERT_TRUE(viaLink.Commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link")));
+    EXPECT_EQ(ReadFileBytes(path), "through the link");
+}
+
+TEST(ReplacingFile, MissingFolderIsReported)
+{
+    TempDir dir;
+    ReplacingFile file;
+    EXPECT_FALSE(file.Open(dir.File("no/such/f")));
+    EXPECT_FALSE(file.ErrorText().empty());
+    EXPECT_FALSE(file.Write("x"));
+    EXPECT_FALSE(file.Commit());
+}
+
+TEST(Event, ManualAndAutoReset)
+{
+    Event manual(true, false);
+    EXPECT_FALSE(manual.Wait(0));
+    manual.Set();
+    EXPECT_TRUE(manual.Wait(0));
+    EXPECT_TRUE(manual.IsSet());
+    manual.Reset();
+    EXPECT_FALSE(manual.IsSet());
+
+    Event autoReset(false, true);
+    EXPECT_TRUE(autoReset.Wait(0));
+    EXPECT_FALSE(autoReset.Wait(0)); // one waiter took it
+    std::thread setter([&] { autoReset.Set(); });
+    EXPECT_TRUE(autoReset.Wait(5000));
+    setter.join();
+}
+
+TEST(Arena, ZeroFilledAlignedBlocksFreedTogether)
+{
+    Arena arena(64);
+    auto* first = static_cast<unsigned char*>(arena.Allocate(3));
+    auto* big = static_cast<unsigned char*>(arena.Allocate(1000)); // larger than a chunk
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % alignof(std::max_align_t), 0u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(big[i], 0);
+    EXPECT_GE(arena.BytesAllocated(), 1003u);
+    arena.Reset();
+    EXPECT_EQ(arena.BytesAllocated(), 0u);
+}
+
+} // namespace
