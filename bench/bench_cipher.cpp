@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,11 +219,66 @@ void BM_PageCache_ReadWrite_NoCipher(benchmark::State& s)
     PageCacheCopy(s);
 }
 
+/**
+ * The two runs back to back in every iteration, so that a busy machine slows both alike: the time is the entry's,
+ * and the counters give both means and their ratio (entry / in memory).
+ */
+template <class Mode>
+void EntryBesideLibrary(benchmark::State& state, CipherModeId mode)
+{
+    Fixture& f = Files();
+    const bool gcm = mode == CipherModeId::GCM;
+    std::vector<uint8_t> out(kFileSize);
+    char error[1024];
+    double memorySeconds = 0;
+    double entrySeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        typename Mode::Encryption cipher;
+        cipher.SetKeyWithIV(kKey, sizeof kKey, gcm ? kNonce : kCounter, gcm ? sizeof kNonce : sizeof kCounter);
+        cipher.ProcessString(out.data(), f.bytes.data(), f.bytes.size());
+        benchmark::DoNotOptimize(out.data());
+        auto t1 = std::chrono::steady_clock::now();
+        CFileDataProvider in;
+        in.SetFileName(f.input.c_str());
+        in.Open();
+        CFileDataProvider file;
+        file.SetFileName(f.output.c_str());
+        file.SetCreationDisposition(CFileDataProvider::kOpenAlways);
+        file.SetWritable(1);
+        file.Open();
+        if (!RunAes(&in, kFileSize, &file, mode, error)) {
+            state.SkipWithError(error);
+            break;
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        memorySeconds += std::chrono::duration<double>(t1 - t0).count();
+        entrySeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["in_memory_ms"] = memorySeconds / n * 1000;
+    state.counters["entry_ms"] = entrySeconds / n * 1000;
+    state.counters["ratio"] = entrySeconds / memorySeconds;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+
+void BM_AES256_CTR_EntryBesideLibrary(benchmark::State& s)
+{
+    EntryBesideLibrary<CryptoPP::CTR_Mode<CryptoPP::AES>>(s, CipherModeId::CTR);
+}
+void BM_AES256_GCM_EntryBesideLibrary(benchmark::State& s)
+{
+    EntryBesideLibrary<CryptoPP::GCM<CryptoPP::AES>>(s, CipherModeId::GCM);
+}
+
 BENCHMARK(BM_AES256_CTR_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_CTR_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PageCache_ReadWrite_NoCipher)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AES256_CTR_EntryBesideLibrary)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
+BENCHMARK(BM_AES256_GCM_EntryBesideLibrary)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <cryptopp/secblock.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -90,7 +91,8 @@ void DiscardOutput(IDataProvider* output, uint64_t written)
 {
     if (!output || output->Clear() || written == 0)
         return;
-    const CryptoPP::SecByteBlock zeros(static_cast<size_t>(std::min(written, kChunkSize)));
+    CryptoPP::SecByteBlock zeros(static_cast<size_t>(std::min(written, kChunkSize)));
+    std::memset(zeros.data(), 0, zeros.size());
     for (uint64_t offset = 0; offset < written;) {
         uint64_t moved = 0;
         const uint64_t count = std::min(written - offset, static_cast<uint64_t>(zeros.size()));

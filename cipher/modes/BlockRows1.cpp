@@ -2,11 +2,6 @@
 // Block rows 0 to 7. The rows are spread over a few files so that the build runs in parallel and stays short.
 #include "cipher/modes/CipherOperations.h"
 
-#include <cryptopp/ccm.h>
-#include <cryptopp/eax.h>
-#include <cryptopp/gcm.h>
-#include <cryptopp/modes.h>
-
 #include <cryptopp/aes.h>
 #include <cryptopp/blowfish.h>
 #include <cryptopp/camellia.h>

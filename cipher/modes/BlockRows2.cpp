@@ -2,11 +2,6 @@
 // Block rows 8 to 15.
 #include "cipher/modes/CipherOperations.h"
 
-#include <cryptopp/ccm.h>
-#include <cryptopp/eax.h>
-#include <cryptopp/gcm.h>
-#include <cryptopp/modes.h>
-
 #include <cryptopp/rc2.h>
 #include <cryptopp/rc5.h>
 #include <cryptopp/rc6.h>

@@ -2,11 +2,6 @@
 // Block rows 16 to 23.
 #include "cipher/modes/CipherOperations.h"
 
-#include <cryptopp/ccm.h>
-#include <cryptopp/eax.h>
-#include <cryptopp/gcm.h>
-#include <cryptopp/modes.h>
-
 #include <cryptopp/3way.h>
 #include <cryptopp/des.h>
 #include <cryptopp/shark.h>

@@ -2,11 +2,6 @@
 // Block rows 24 to 30.
 #include "cipher/modes/CipherOperations.h"
 
-#include <cryptopp/ccm.h>
-#include <cryptopp/eax.h>
-#include <cryptopp/gcm.h>
-#include <cryptopp/modes.h>
-
 #include <cryptopp/aria.h>
 #include <cryptopp/des.h>
 #include <cryptopp/threefish.h>

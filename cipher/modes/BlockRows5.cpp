@@ -2,11 +2,6 @@
 // Block rows 31 to 37.
 #include "cipher/modes/CipherOperations.h"
 
-#include <cryptopp/ccm.h>
-#include <cryptopp/eax.h>
-#include <cryptopp/gcm.h>
-#include <cryptopp/modes.h>
-
 #include <cryptopp/kalyna.h>
 #include <cryptopp/simon.h>
 #include <cryptopp/sm4.h>
@@ -36,8 +31,6 @@ public:
 template <class Kalyna>
 struct FittedKalyna : Kalyna
 {
-    // Read by the modes that key through a MAC (EAX's CMAC) instead of the cipher object.
-    static size_t StaticGetValidKeyLength(size_t length) { return WholeKalynaKeyLength<Kalyna>(length); }
     using Encryption = KalynaWithWholeKeys<typename Kalyna::Encryption, Kalyna>;
     using Decryption = KalynaWithWholeKeys<typename Kalyna::Decryption, Kalyna>;
 };

@@ -2,11 +2,6 @@
 // Block rows 38 to 43.
 #include "cipher/modes/CipherOperations.h"
 
-#include <cryptopp/ccm.h>
-#include <cryptopp/eax.h>
-#include <cryptopp/gcm.h>
-#include <cryptopp/modes.h>
-
 #include <cryptopp/cham.h>
 #include <cryptopp/hight.h>
 #include <cryptopp/lea.h>

@@ -6,7 +6,13 @@
 
 #include <cryptopp/algparam.h>
 #include <cryptopp/argnames.h>
+#include <cryptopp/ccm.h>
+#include <cryptopp/cmac.h>
+#include <cryptopp/eax.h>
+#include <cryptopp/gcm.h>
+#include <cryptopp/modes.h>
 
+#include <cstring>
 #include <string>
 
 namespace tessarin::cipher {
@@ -25,6 +31,104 @@ int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSAR
     return RunCipherPipeline(input, start, size, output, padding, cipher, errorText, errorTextSize);
 }
 
+namespace {
+
+// The authenticated modes over a cipher object that the operation owns: the library's CCM, GCM and EAX
+// bodies are compiled once instead of once per row.
+class CcmOverCipher final : public CryptoPP::CCM_Base
+{
+public:
+    CcmOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cipher(cipher), m_encryption(encryption) {}
+    bool IsForwardTransformation() const override { return m_encryption; }
+
+private:
+    CryptoPP::BlockCipher& AccessBlockCipher() override { return m_cipher; }
+    int DefaultDigestSize() const override { return 16; }
+
+    CryptoPP::BlockCipher& m_cipher;
+    bool m_encryption;
+};
+
+class GcmOverCipher final : public CryptoPP::GCM_Base
+{
+public:
+    GcmOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cipher(cipher), m_encryption(encryption) {}
+    bool IsForwardTransformation() const override { return m_encryption; }
+
+private:
+    CryptoPP::BlockCipher& AccessBlockCipher() override { return m_cipher; }
+    CryptoPP::GCM_TablesOption GetTablesOption() const override { return CryptoPP::GCM_2K_Tables; }
+
+    CryptoPP::BlockCipher& m_cipher;
+    bool m_encryption;
+};
+
+class CmacOverCipher final : public CryptoPP::CMAC_Base
+{
+public:
+    explicit CmacOverCipher(CryptoPP::BlockCipher& cipher) : m_cipher(cipher) {}
+    std::string AlgorithmName() const override { return "CMAC(" + m_cipher.AlgorithmName() + ")"; }
+    size_t MinKeyLength() const override { return m_cipher.MinKeyLength(); }
+    size_t MaxKeyLength() const override { return m_cipher.MaxKeyLength(); }
+    size_t DefaultKeyLength() const override { return m_cipher.DefaultKeyLength(); }
+    size_t GetValidKeyLength(size_t length) const override { return m_cipher.GetValidKeyLength(length); }
+    IV_Requirement IVRequirement() const override { return NOT_RESYNCHRONIZABLE; }
+
+private:
+    CryptoPP::BlockCipher& AccessCipher() override { return m_cipher; }
+
+    CryptoPP::BlockCipher& m_cipher;
+};
+
+class EaxOverCipher final : public CryptoPP::EAX_Base
+{
+public:
+    EaxOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cmac(cipher), m_encryption(encryption) {}
+    bool IsForwardTransformation() const override { return m_encryption; }
+
+private:
+    CryptoPP::CMAC_Base& AccessMAC() override { return m_cmac; }
+
+    CmacOverCipher m_cmac;
+    bool m_encryption;
+};
+
+std::unique_ptr<CryptoPP::SymmetricCipher> PlainModeOver(CipherModeId mode, bool encryption,
+                                                         CryptoPP::BlockCipher& cipher)
+{
+    // The library's external-cipher modes take an IV at construction and CFB, OFB and CTR encrypt it at once:
+    // the cipher gets an all-zero stand-in key until the mode object is keyed with the real key and IV.
+    CryptoPP::SecByteBlock iv(cipher.BlockSize());
+    std::memset(iv.data(), 0, iv.size());
+    if (mode != CipherModeId::ECB) {
+        CryptoPP::SecByteBlock standIn(cipher.DefaultKeyLength());
+        std::memset(standIn.data(), 0, standIn.size());
+        cipher.SetKey(standIn.data(), standIn.size());
+    }
+    using namespace CryptoPP;
+    switch (mode) {
+    case CipherModeId::ECB:
+        if (encryption)
+            return std::make_unique<ECB_Mode_ExternalCipher::Encryption>(cipher);
+        return std::make_unique<ECB_Mode_ExternalCipher::Decryption>(cipher);
+    case CipherModeId::CBC:
+        if (encryption)
+            return std::make_unique<CBC_Mode_ExternalCipher::Encryption>(cipher, iv.data());
+        return std::make_unique<CBC_Mode_ExternalCipher::Decryption>(cipher, iv.data());
+    case CipherModeId::CFB:
+        if (encryption)
+            return std::make_unique<CFB_Mode_ExternalCipher::Encryption>(cipher, iv.data());
+        return std::make_unique<CFB_Mode_ExternalCipher::Decryption>(cipher, iv.data());
+    case CipherModeId::OFB:
+        return std::make_unique<OFB_Mode_ExternalCipher::Encryption>(cipher, iv.data());
+    case CipherModeId::CTR:
+        return std::make_unique<CTR_Mode_ExternalCipher::Encryption>(cipher, iv.data());
+    default:
+        throw CryptoPP::InvalidArgument(kInvalidModeText + std::to_string(static_cast<int32_t>(mode)));
+    }
+}
+
+/** Keys an authenticated object and runs the matching pipeline; CCM announces the data lengths first. */
 int KeyAndRunAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool isCcm, TESSARIN_AUTH_OPERATION_PARAMS)
 {
     if (ivLength == 0 && direction == CipherDirection::Encrypt)
@@ -51,6 +155,64 @@ int KeyAndRunAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool 
     }
     return RunAuthenticatedDecryption(input, start, size, authData, authDataLength, tagSize, padding, cipher, output,
                                       authOK, errorText, errorTextSize);
+}
+
+} // namespace
+
+int ProcessBlockModeOperation(CipherModeId mode, BlockCipherMaker makeCipher, TESSARIN_PLAIN_OPERATION_PARAMS)
+{
+    ClearErrorText(errorText, errorTextSize);
+    try {
+        if (direction != CipherDirection::Encrypt && direction != CipherDirection::Decrypt)
+            ThrowInvalidOperation();
+        const bool encryption = direction == CipherDirection::Encrypt;
+        // ECB and CBC run the cipher backwards to decrypt; CFB, OFB and CTR always run it forwards.
+        const bool forward = encryption || (mode != CipherModeId::ECB && mode != CipherModeId::CBC);
+        const std::unique_ptr<CryptoPP::BlockCipher> cipher = makeCipher(forward);
+        const std::unique_ptr<CryptoPP::SymmetricCipher> modeObject = PlainModeOver(mode, encryption, *cipher);
+        // CBC's IV may repeat without revealing a keystream; CFB, OFB and CTR reuse theirs with an empty IV.
+        const bool needsUniqueIv = mode != CipherModeId::ECB && mode != CipherModeId::CBC;
+        return KeyAndRunPlain(*modeObject, needsUniqueIv, input, start, size, output, key, keyLength, useIV, iv,
+                              ivLength, padding, direction, errorText, errorTextSize);
+    } catch (const CryptoPP::Exception& e) {
+        SetErrorText(errorText, errorTextSize, e.what());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        SetErrorText(errorText, errorTextSize, kNoMemoryText);
+        return 0;
+    }
+}
+
+int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher, TESSARIN_AUTH_OPERATION_PARAMS)
+{
+    ClearErrorText(errorText, errorTextSize);
+    if (authOK)
+        *authOK = 0;
+    try {
+        if (direction != CipherDirection::Encrypt && direction != CipherDirection::Decrypt)
+            ThrowInvalidOperation();
+        const bool encryption = direction == CipherDirection::Encrypt;
+        // All three modes run the cipher forwards only.
+        const std::unique_ptr<CryptoPP::BlockCipher> cipher = makeCipher(true);
+        std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> modeObject;
+        if (mode == CipherModeId::CCM)
+            modeObject = std::make_unique<CcmOverCipher>(*cipher, encryption);
+        else if (mode == CipherModeId::GCM)
+            modeObject = std::make_unique<GcmOverCipher>(*cipher, encryption);
+        else if (mode == CipherModeId::EAX)
+            modeObject = std::make_unique<EaxOverCipher>(*cipher, encryption);
+        else
+            throw CryptoPP::InvalidArgument(kInvalidModeText + std::to_string(static_cast<int32_t>(mode)));
+        return KeyAndRunAuthenticated(*modeObject, mode == CipherModeId::CCM, input, start, size, output, key,
+                                      keyLength, iv, ivLength, authData, authDataLength, tagSize, padding, direction,
+                                      authOK, errorText, errorTextSize);
+    } catch (const CryptoPP::Exception& e) {
+        SetErrorText(errorText, errorTextSize, e.what());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        SetErrorText(errorText, errorTextSize, kNoMemoryText);
+        return 0;
+    }
 }
 
 int DispatchCipherMode(const BlockModeOperations& operations, int32_t blockSize, TESSARIN_BLOCK_ENTRY_PARAMS)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The operation templates behind every ProcessCipherMode_ and ProcessStreamCipher_ function. Included only by
-// the files in this folder that instantiate them: a template builds the object, the rest is shared code.
+// The operations behind every ProcessCipherMode_ and ProcessStreamCipher_ function. Included only by the files
+// in this folder: the block rows share one compiled body per kind of mode, over a cipher object that their row
+// builds; each stream row instantiates a small template.
 #pragma once
 
 #include "cipher/CipherErrors.h"
@@ -8,6 +9,7 @@
 
 #include <cryptopp/cryptlib.h>
 
+#include <memory>
 #include <new>
 
 namespace tessarin::cipher {
@@ -15,8 +17,25 @@ namespace tessarin::cipher {
 /** Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV refusal). */
 int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS);
 
-/** Keys an authenticated object and runs the matching pipeline; CCM announces the data lengths first. */
-int KeyAndRunAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool isCcm, TESSARIN_AUTH_OPERATION_PARAMS);
+/** Builds a row's block cipher object: its encryption direction when forward is true, else its decryption. */
+using BlockCipherMaker = std::unique_ptr<CryptoPP::BlockCipher> (*)(bool forward);
+
+template <class Cipher>
+std::unique_ptr<CryptoPP::BlockCipher> MakeBlockCipher(bool forward)
+{
+    if (forward)
+        return std::make_unique<typename Cipher::Encryption>();
+    return std::make_unique<typename Cipher::Decryption>();
+}
+
+/**
+ * The block-mode operation (ECB, CBC, CFB, OFB, CTR): the mode object is the library's, compiled once, over the
+ * row's cipher object, so a row instantiates nothing but its cipher.
+ */
+int ProcessBlockModeOperation(CipherModeId mode, BlockCipherMaker makeCipher, TESSARIN_PLAIN_OPERATION_PARAMS);
+
+/** The authenticated operation (CCM, GCM, EAX) over the row's cipher object. */
+int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher, TESSARIN_AUTH_OPERATION_PARAMS);
 
 /** The eight operations of one block row, in CipherModeId order. */
 struct BlockModeOperations
@@ -31,11 +50,11 @@ int DispatchCipherMode(const BlockModeOperations& operations, int32_t blockSize,
 [[noreturn]] void ThrowInvalidOperation();
 
 /**
- * Mode: a Crypto++ mode or stream cipher with Encryption and Decryption classes. NeedsUniqueIv: encrypting
+ * Mode: a Crypto++ stream cipher with Encryption and Decryption classes. NeedsUniqueIv: encrypting
  * with an empty IV is refused (the all-zero IV would repeat the keystream or nonce for every message).
  */
 template <class Mode, bool NeedsUniqueIv>
-int ProcessPlainOperation(TESSARIN_PLAIN_OPERATION_PARAMS)
+int ProcessStreamOperation(TESSARIN_PLAIN_OPERATION_PARAMS)
 {
     ClearErrorText(errorText, errorTextSize);
     try {
@@ -48,36 +67,6 @@ int ProcessPlainOperation(TESSARIN_PLAIN_OPERATION_PARAMS)
             typename Mode::Decryption cipher;
             return KeyAndRunPlain(cipher, NeedsUniqueIv, input, start, size, output, key, keyLength, useIV, iv,
                                   ivLength, padding, direction, errorText, errorTextSize);
-        }
-        ThrowInvalidOperation();
-    } catch (const CryptoPP::Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    } catch (const std::bad_alloc&) {
-        // A worker thread must not end on a failed allocation: report it like any other failure.
-        SetErrorText(errorText, errorTextSize, kNoMemoryText);
-        return 0;
-    }
-}
-
-template <class Mode, bool IsCcm>
-int ProcessAuthenticatedOperation(TESSARIN_AUTH_OPERATION_PARAMS)
-{
-    ClearErrorText(errorText, errorTextSize);
-    if (authOK)
-        *authOK = 0;
-    try {
-        if (direction == CipherDirection::Encrypt) {
-            typename Mode::Encryption cipher;
-            return KeyAndRunAuthenticated(cipher, IsCcm, input, start, size, output, key, keyLength, iv, ivLength,
-                                          authData, authDataLength, tagSize, padding, direction, authOK, errorText,
-                                          errorTextSize);
-        }
-        if (direction == CipherDirection::Decrypt) {
-            typename Mode::Decryption cipher;
-            return KeyAndRunAuthenticated(cipher, IsCcm, input, start, size, output, key, keyLength, iv, ivLength,
-                                          authData, authDataLength, tagSize, padding, direction, authOK, errorText,
-                                          errorTextSize);
         }
         ThrowInvalidOperation();
     } catch (const CryptoPP::Exception& e) {
@@ -103,41 +92,48 @@ int ProcessAuthenticatedOperation(TESSARIN_AUTH_OPERATION_PARAMS)
 
 /**
  * Defines the ten functions of a block row: X is the row's identifier, C its Crypto++ block cipher, BLOCK its
- * block size in bytes (the default CCM tag size). CBC's IV may repeat without revealing a keystream, so only
- * CFB, OFB, CTR and the authenticated modes refuse an empty IV when encrypting.
+ * block size in bytes (the default CCM tag size).
  */
 #define TESSARIN_DEFINE_BLOCK_CIPHER(X, C, BLOCK)                                                                      \
     int ProcessCipherMode_ECB_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessPlainOperation<CryptoPP::ECB_Mode<C>, false>(TESSARIN_PLAIN_ARGS);             \
+        return tessarin::cipher::ProcessBlockModeOperation(CipherModeId::ECB, &tessarin::cipher::MakeBlockCipher<C>,   \
+                                                           TESSARIN_PLAIN_ARGS);                                       \
     }                                                                                                                  \
     int ProcessCipherMode_CBC_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessPlainOperation<CryptoPP::CBC_Mode<C>, false>(TESSARIN_PLAIN_ARGS);             \
+        return tessarin::cipher::ProcessBlockModeOperation(CipherModeId::CBC, &tessarin::cipher::MakeBlockCipher<C>,   \
+                                                           TESSARIN_PLAIN_ARGS);                                       \
     }                                                                                                                  \
     int ProcessCipherMode_CFB_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessPlainOperation<CryptoPP::CFB_Mode<C>, true>(TESSARIN_PLAIN_ARGS);              \
+        return tessarin::cipher::ProcessBlockModeOperation(CipherModeId::CFB, &tessarin::cipher::MakeBlockCipher<C>,   \
+                                                           TESSARIN_PLAIN_ARGS);                                       \
     }                                                                                                                  \
     int ProcessCipherMode_OFB_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessPlainOperation<CryptoPP::OFB_Mode<C>, true>(TESSARIN_PLAIN_ARGS);              \
+        return tessarin::cipher::ProcessBlockModeOperation(CipherModeId::OFB, &tessarin::cipher::MakeBlockCipher<C>,   \
+                                                           TESSARIN_PLAIN_ARGS);                                       \
     }                                                                                                                  \
     int ProcessCipherMode_CTR_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                     \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessPlainOperation<CryptoPP::CTR_Mode<C>, true>(TESSARIN_PLAIN_ARGS);              \
+        return tessarin::cipher::ProcessBlockModeOperation(CipherModeId::CTR, &tessarin::cipher::MakeBlockCipher<C>,   \
+                                                           TESSARIN_PLAIN_ARGS);                                       \
     }                                                                                                                  \
     int ProcessCipherMode_CCM_##X(TESSARIN_AUTH_OPERATION_PARAMS)                                                      \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessAuthenticatedOperation<CryptoPP::CCM<C>, true>(TESSARIN_AUTH_ARGS);            \
+        return tessarin::cipher::ProcessAuthenticatedOperation(                                                        \
+            CipherModeId::CCM, &tessarin::cipher::MakeBlockCipher<C>, TESSARIN_AUTH_ARGS);                             \
     }                                                                                                                  \
     int ProcessCipherMode_GCM_##X(TESSARIN_AUTH_OPERATION_PARAMS)                                                      \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessAuthenticatedOperation<CryptoPP::GCM<C>, false>(TESSARIN_AUTH_ARGS);           \
+        return tessarin::cipher::ProcessAuthenticatedOperation(                                                        \
+            CipherModeId::GCM, &tessarin::cipher::MakeBlockCipher<C>, TESSARIN_AUTH_ARGS);                             \
     }                                                                                                                  \
     int ProcessCipherMode_EAX_##X(TESSARIN_AUTH_OPERATION_PARAMS)                                                      \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessAuthenticatedOperation<CryptoPP::EAX<C>, false>(TESSARIN_AUTH_ARGS);           \
+        return tessarin::cipher::ProcessAuthenticatedOperation(                                                        \
+            CipherModeId::EAX, &tessarin::cipher::MakeBlockCipher<C>, TESSARIN_AUTH_ARGS);                             \
     }                                                                                                                  \
     int DispatchCipherMode_##X(TESSARIN_BLOCK_ENTRY_PARAMS)                                                            \
     {                                                                                                                  \
@@ -157,7 +153,7 @@ int ProcessAuthenticatedOperation(TESSARIN_AUTH_OPERATION_PARAMS)
 #define TESSARIN_DEFINE_STREAM_CIPHER(X, C, USE_IV)                                                                    \
     int ProcessStreamCipher_##X(TESSARIN_PLAIN_OPERATION_PARAMS)                                                       \
     {                                                                                                                  \
-        return tessarin::cipher::ProcessPlainOperation<C, true>(TESSARIN_PLAIN_ARGS);                                  \
+        return tessarin::cipher::ProcessStreamOperation<C, true>(TESSARIN_PLAIN_ARGS);                                 \
     }                                                                                                                  \
     int ProcessCipher_##X(TESSARIN_STREAM_ENTRY_PARAMS)                                                                \
     {                                                                                                                  \

@@ -57,12 +57,12 @@ TESSARIN_DEFINE_STREAM_CIPHER(Sosemanuk, CryptoPP::Sosemanuk, 1)
 
 int ProcessStreamCipher_Rabbit(TESSARIN_PLAIN_OPERATION_PARAMS)
 {
-    return tessarin::cipher::ProcessPlainOperation<CryptoPP::Rabbit, true>(TESSARIN_PLAIN_ARGS);
+    return tessarin::cipher::ProcessStreamOperation<CryptoPP::Rabbit, true>(TESSARIN_PLAIN_ARGS);
 }
 
 int ProcessStreamCipher_RabbitWithIV(TESSARIN_PLAIN_OPERATION_PARAMS)
 {
-    return tessarin::cipher::ProcessPlainOperation<CryptoPP::RabbitWithIV, true>(TESSARIN_PLAIN_ARGS);
+    return tessarin::cipher::ProcessStreamOperation<CryptoPP::RabbitWithIV, true>(TESSARIN_PLAIN_ARGS);
 }
 
 // Without an IV the row runs the cipher that takes none; any IV given, even all zeros, selects the IV variant.

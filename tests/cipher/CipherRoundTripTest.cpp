@@ -179,11 +179,12 @@ TEST_P(RowRoundTrip, PlainModesAndEveryPadding)
     }
 }
 
-TEST_P(RowRoundTrip, AuthenticatedModesDetectTampering)
+class BlockRowRoundTrip : public RowRoundTrip
+{};
+
+TEST_P(BlockRowRoundTrip, AuthenticatedModesDetectTampering)
 {
     const CipherTableRow& row = Row();
-    if (!row.isBlockCipher)
-        GTEST_SKIP() << "stream rows have no authenticated modes";
     const size_t block = BlockOf(row);
     for (CipherModeId mode : {CipherModeId::CCM, CipherModeId::GCM, CipherModeId::EAX}) {
         SCOPED_TRACE(CipherModeTable[static_cast<int>(mode)].shortName);
@@ -239,5 +240,7 @@ TEST_P(RowRoundTrip, AuthenticatedModesDetectTampering)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRows, RowRoundTrip, ::testing::Range(0, static_cast<int>(CipherTableSize)), RowName);
+INSTANTIATE_TEST_SUITE_P(BlockRows, BlockRowRoundTrip, ::testing::Range(0, static_cast<int>(CipherBlockRowCount)),
+                         RowName);
 
 } // namespace
