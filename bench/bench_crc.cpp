@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "bench/bench_crc_file.h"
+#include "bench/bench_file.h"
 #include "data/CFileDataProvider.h"
 #include "hashing/CrcEngine.h"
 
@@ -112,11 +112,5 @@ BENCHMARK_CAPTURE(EngineMemory, crc64_xz_1MiB, kCrc64);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!tessarin::bench::PrepareBenchFile() || !CheckKnownAnswers())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tessarin::bench::RemoveBenchFile();
-    return 0;
+    return tessarin::bench::RunOverBenchFile(argc, argv, CheckKnownAnswers);
 }

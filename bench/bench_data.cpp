@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 of a 1 GiB file (in the page cache) through IDataProviderSource, beside the same bytes hashed in memory.
+#include "bench/bench_file.h"
 #include "data/CFileDataProvider.h"
 #include "data/IDataProviderSource.h"
 
@@ -33,17 +34,14 @@ struct Fixture
         for (std::uint64_t i = 0; i < kSize; ++i) {
             bytes[i] = static_cast<char>((i % 251 * 131 + 7) % 251);
         }
-        const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessarin_bench_data_" + std::to_string(::getpid()) + ".bin";
-        CFileDataProvider out;
-        out.SetFileName(path.c_str());
-        out.SetWritable(1);
-        if (!out.Open() || !out.Write(0, kSize, bytes.data(), nullptr)) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        path = tessarin::bench::WriteCachedFile(
+            "tessarin-bench-data", std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (path.empty()) {
+            std::fprintf(stderr, "cannot write the 1 GiB file in %s\n", tessarin::bench::BenchFolder().c_str());
             std::exit(1);
         }
     }
-    ~Fixture() { std::remove(path.c_str()); }
+    ~Fixture() { ::unlink(path.c_str()); }
 };
 
 Fixture& Data()

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Row functions over a 1 GiB file in the page cache, beside the same Crypto++ hash over the same bytes
-// already in memory. Set TESSARIN_BENCH_DIR to choose where the file goes (default: the temporary folder).
+// already in memory. Set TESSARIN_BENCH_DIR to choose where the file goes (default: TMPDIR, else /tmp).
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 
+#include "bench/bench_file.h"
 #include "data/CBufferDataProvider.h"
 #include "data/CFileDataProvider.h"
 #include "hashing/DigestOperations.h"
@@ -19,8 +20,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,38 +29,23 @@ constexpr uint64_t kFileSize = uint64_t(1) << 30;
 
 struct Fixture
 {
-    std::string path;
-    std::vector<CryptoPP::byte> bytes;
+    std::vector<CryptoPP::byte> bytes = tessarin::bench::PseudoRandomBytes(kFileSize);
+    std::string path = tessarin::bench::WriteCachedFile("tessarin-bench-hashing", bytes);
     CFileDataProvider* file = nullptr;
 
     Fixture()
     {
-        const char* dir = std::getenv("TESSARIN_BENCH_DIR");
-        path = (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
-                ("tessarin-bench-hashing-" + std::to_string(::getpid()) + ".bin"))
-                   .string();
-        bytes.resize(kFileSize);
-        uint64_t x = 0x9E3779B97F4A7C15ull;
-        for (size_t i = 0; i < bytes.size(); i += 8) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            for (int k = 0; k < 8; ++k) {
-                bytes[i + k] = static_cast<CryptoPP::byte>(x >> (8 * k));
-            }
-        }
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         file = new CFileDataProvider();
         file->SetFileName(path.c_str());
-        if (!file->Open() || file->GetSize() != kFileSize) {
-            std::fprintf(stderr, "cannot write the 1 GiB file %s\n", path.c_str());
+        if (path.empty() || !file->Open() || file->GetSize() != kFileSize) {
+            std::fprintf(stderr, "cannot write the 1 GiB file in %s\n", tessarin::bench::BenchFolder().c_str());
             std::exit(1);
         }
     }
     ~Fixture()
     {
         file->Release();
-        std::filesystem::remove(path);
+        unlink(path.c_str());
     }
 };
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/bench_crc_file.h"
+#include "bench/bench_file.h"
 #include "data/CFileDataProvider.h"
 #include "hashing/backends/XxhashBackend.h"
 
@@ -114,11 +114,5 @@ XX_PAIR(xxh3_64, kXxh3_64);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!tessarin::bench::PrepareBenchFile() || !CheckKnownAnswers())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tessarin::bench::RemoveBenchFile();
-    return 0;
+    return tessarin::bench::RunOverBenchFile(argc, argv, CheckKnownAnswers);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -159,6 +160,23 @@ int WriteHex(IDataProvider* source, std::uint64_t start, std::uint64_t count, ID
     const char terminator[2] = {0, 0};
     std::uint64_t n = 0;
     return output->Write(outputOffset, unitSize, terminator, &n);
+}
+
+// Hex text of a null-terminated string (a null pointer is empty) into destination from destinationOffset.
+template <class Char>
+int ParseHexString(IDataProvider* destination, std::uint64_t destinationOffset, const Char* text,
+                   std::uint64_t* written)
+{
+    HexPairWriter writer(destination, destinationOffset, written);
+    if (!text) {
+        return 1;
+    }
+    for (const Char* p = text; *p; ++p) {
+        if (!writer.Feed(static_cast<std::make_unsigned_t<Char>>(*p))) {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 } // namespace
@@ -407,16 +425,7 @@ int IDataProvider::FromHexAnsi(std::uint64_t destinationOffset, IDataProvider* s
 
 int IDataProvider::FromHexAnsiString(std::uint64_t destinationOffset, const char* text, std::uint64_t* written)
 {
-    HexPairWriter writer(this, destinationOffset, written);
-    if (!text) {
-        return 1;
-    }
-    for (const char* p = text; *p; ++p) {
-        if (!writer.Feed(static_cast<unsigned char>(*p))) {
-            return 0;
-        }
-    }
-    return 1;
+    return ParseHexString(this, destinationOffset, text, written);
 }
 
 int IDataProvider::FromHexUnicode(std::uint64_t destinationOffset, IDataProvider* source, std::uint64_t sourceStart,
@@ -427,14 +436,5 @@ int IDataProvider::FromHexUnicode(std::uint64_t destinationOffset, IDataProvider
 
 int IDataProvider::FromHexUnicodeString(std::uint64_t destinationOffset, const char16_t* text, std::uint64_t* written)
 {
-    HexPairWriter writer(this, destinationOffset, written);
-    if (!text) {
-        return 1;
-    }
-    for (const char16_t* p = text; *p; ++p) {
-        if (!writer.Feed(*p)) {
-            return 0;
-        }
-    }
-    return 1;
+    return ParseHexString(this, destinationOffset, text, written);
 }

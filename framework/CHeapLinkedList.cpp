@@ -20,27 +20,41 @@ CHeapLinkedList::Node* CHeapLinkedList::AllocateNode()
     return node;
 }
 
+void CHeapLinkedList::Unlink(Node* node)
+{
+    if (node->previous)
+        node->previous->next = node->next;
+    else
+        m_head = node->next;
+    if (node->next)
+        node->next->previous = node->previous;
+    else
+        m_tail = node->previous;
+}
+
+void CHeapLinkedList::LinkAfter(Node* node, Node* after)
+{
+    Node* next = after ? after->next : m_head;
+    node->previous = after;
+    node->next = next;
+    if (next)
+        next->previous = node;
+    else
+        m_tail = node;
+    if (after)
+        after->next = node;
+    else
+        m_head = node;
+}
+
 CHeapLinkedList::Node* CHeapLinkedList::InsertAfter(Node* node, void* item)
 {
     Node* added = AllocateNode();
     if (!added)
         return nullptr;
     added->item = item;
-    if (m_count == 0) {
-        m_head = m_tail = added;
-    } else if (!node) {
-        added->next = m_head;
-        m_head->previous = added;
-        m_head = added;
-    } else {
-        added->previous = node;
-        added->next = node->next;
-        if (node->next)
-            node->next->previous = added;
-        else
-            m_tail = added;
-        node->next = added;
-    }
+    // In an empty list any node given is stale: the item becomes the only one.
+    LinkAfter(added, m_count == 0 ? nullptr : node);
     ++m_count;
     return added;
 }
@@ -49,33 +63,8 @@ bool CHeapLinkedList::MoveNodeAfter(Node* node, Node* after)
 {
     if (!node || node == after || (after ? after->next == node : m_head == node))
         return true;
-    // Unlink.
-    if (node->previous)
-        node->previous->next = node->next;
-    else
-        m_head = node->next;
-    if (node->next)
-        node->next->previous = node->previous;
-    else
-        m_tail = node->previous;
-    // Link again.
-    if (!after) {
-        node->previous = nullptr;
-        node->next = m_head;
-        if (m_head)
-            m_head->previous = node;
-        else
-            m_tail = node;
-        m_head = node;
-    } else {
-        node->previous = after;
-        node->next = after->next;
-        if (after->next)
-            after->next->previous = node;
-        else
-            m_tail = node;
-        after->next = node;
-    }
+    Unlink(node);
+    LinkAfter(node, after);
     return true;
 }
 
@@ -83,21 +72,11 @@ bool CHeapLinkedList::RemoveNode(Node* node)
 {
     if (m_count == 0 || !node)
         return false;
-    if (node->previous)
-        node->previous->next = node->next;
-    else
-        m_head = node->next;
-    if (node->next)
-        node->next->previous = node->previous;
-    else
-        m_tail = node->previous;
+    Unlink(node);
     --m_count;
     if (m_count == 0) {
         // Nothing is left: give the memory back instead of keeping a free list.
-        m_head = m_tail = nullptr;
-        m_free = nullptr;
-        m_arena.Reset();
-        return true;
+        return Clear();
     }
     node->item = nullptr;
     node->previous = nullptr;

@@ -50,6 +50,10 @@ public:
 
 private:
     Node* AllocateNode();
+    /** Takes node out of the chain (head, tail and neighbours); the count stays. */
+    void Unlink(Node* node);
+    /** Puts an unlinked node after `after`, or at the front when `after` is null; the count stays. */
+    void LinkAfter(Node* node, Node* after);
 
     tessarin::sys::Arena m_arena{16 * 1024};
     Node* m_free = nullptr; // removed nodes, reused before the arena grows

@@ -11,17 +11,6 @@
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 /** The integer a private-profile read gives: optional blanks and sign, then decimal digits; else the default. */
 int ParseProfileInt(const std::string& text, int defaultValue)
 {
@@ -123,8 +112,8 @@ bool CIniSettingsStore::ReadBinary(std::string_view key, std::uint8_t* buffer, s
         return false;
     const std::size_t n = std::min(text.size() / 2, size);
     for (std::size_t i = 0; i < n; ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             break;
         buffer[i] = static_cast<std::uint8_t>(high << 4 | low);

@@ -81,6 +81,45 @@ private:
     bool m_ok = true;
 };
 
+// What closes a cell: the header's or a row's tag in XML and HTML, a separator in the other formats.
+std::string_view CellEnd(ReportFormat format, bool header, bool lastColumn, bool rtfTable)
+{
+    switch (format) {
+    case kReportXml:
+        return header ? "</HCOLUMN>" : "</COLUMN>";
+    case kReportHtml:
+        return header ? "</TH>" : "</TD>";
+    case kReportCsv:
+        return lastColumn ? "\"" : "\";";
+    case kReportTxt:
+        return lastColumn ? "" : "\t";
+    case kReportRtf:
+        return rtfTable ? "\\cell " : (lastColumn ? "" : "\\tab ");
+    }
+    return "";
+}
+
+// What closes the header or a row: the text formats put no line end after the last row.
+std::string_view RowEnd(ReportFormat format, bool header, bool lastRow, bool rtfTable)
+{
+    switch (format) {
+    case kReportXml:
+        return header ? "</HROW>" : "</ROW>";
+    case kReportHtml:
+        return "</TR>\r\n";
+    case kReportCsv:
+    case kReportTxt:
+        return header || !lastRow ? "\r\n" : "";
+    case kReportRtf:
+        if (rtfTable)
+            return "\\row ";
+        if (header)
+            return "\\par";
+        return lastRow ? "" : "\\par ";
+    }
+    return "";
+}
+
 } // namespace
 
 void AppendEscapedText(std::string_view text, std::string& out, ReportFormat format, bool escape)
@@ -278,40 +317,10 @@ void CReportExporter::Export(const IReportExportTable& table, ReportFormat forma
             emit();
             AppendEscapedText(table.GetColumnTitle(column), piece, format, true);
             emit();
-            switch (format) {
-            case kReportXml:
-                piece = "</HCOLUMN>";
-                break;
-            case kReportHtml:
-                piece = "</TH>";
-                break;
-            case kReportCsv:
-                piece = last ? "\"" : "\";";
-                break;
-            case kReportTxt:
-                piece = last ? "" : "\t";
-                break;
-            case kReportRtf:
-                piece = rtfTable ? "\\cell " : (last ? "" : "\\tab ");
-                break;
-            }
+            piece = CellEnd(format, true, last, rtfTable);
             emit();
         }
-        switch (format) {
-        case kReportXml:
-            piece = "</HROW>";
-            break;
-        case kReportHtml:
-            piece = "</TR>\r\n";
-            break;
-        case kReportCsv:
-        case kReportTxt:
-            piece = "\r\n";
-            break;
-        case kReportRtf:
-            piece = rtfTable ? "\\row " : "\\par";
-            break;
-        }
+        piece = RowEnd(format, true, false, rtfTable);
         emit();
     }
 
@@ -368,40 +377,10 @@ void CReportExporter::Export(const IReportExportTable& table, ReportFormat forma
                 emit();
                 AppendEscapedText(table.GetItemText(row, column), piece, format, true);
                 emit();
-                switch (format) {
-                case kReportXml:
-                    piece = "</COLUMN>";
-                    break;
-                case kReportHtml:
-                    piece = "</TD>";
-                    break;
-                case kReportCsv:
-                    piece = last ? "\"" : "\";";
-                    break;
-                case kReportTxt:
-                    piece = last ? "" : "\t";
-                    break;
-                case kReportRtf:
-                    piece = rtfTable ? "\\cell " : (last ? "" : "\\tab ");
-                    break;
-                }
+                piece = CellEnd(format, false, last, rtfTable);
                 emit();
             }
-            switch (format) {
-            case kReportXml:
-                piece = "</ROW>";
-                break;
-            case kReportHtml:
-                piece = "</TR>\r\n";
-                break;
-            case kReportCsv:
-            case kReportTxt:
-                piece = lastRow ? "" : "\r\n";
-                break;
-            case kReportRtf:
-                piece = rtfTable ? "\\row " : (lastRow ? "" : "\\par ");
-                break;
-            }
+            piece = RowEnd(format, false, lastRow, rtfTable);
             emit();
             if (selectedOnly && row == lastSelected)
                 break;

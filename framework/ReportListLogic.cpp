@@ -2,7 +2,6 @@
 #include "framework/ReportListLogic.h"
 
 #include "framework/TextUtils.h"
-#include "platform/sys/TextCodec.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -68,19 +67,8 @@ double ReadDouble(const std::string& text)
 
 std::wstring ToWide(std::string_view utf8)
 {
-    const std::u16string utf16 = tessarin::sys::Utf8ToUtf16(utf8);
-    std::wstring out;
-    out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00)));
-            ++i;
-        } else {
-            out.push_back(static_cast<wchar_t>(c));
-        }
-    }
-    return out;
+    const std::u32string codePoints = Utf8ToCodePoints(utf8);
+    return std::wstring(codePoints.begin(), codePoints.end());
 }
 
 } // namespace

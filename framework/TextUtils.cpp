@@ -8,35 +8,6 @@
 
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-/** The text as code points, so that '?' stands for one whole character. */
-std::u32string CodePoints(std::string_view text)
-{
-    const std::u16string utf16 = tessarin::sys::Utf8ToUtf16(text);
-    std::u32string out;
-    out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            out.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 bool MatchCodePoints(const std::u32string& mask, const std::u32string& text)
 {
     // One pass with one backtracking point: the position after the last '*' seen.
@@ -65,6 +36,34 @@ bool MatchCodePoints(const std::u32string& mask, const std::u32string& text)
 
 } // namespace
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::u32string Utf8ToCodePoints(std::string_view text)
+{
+    const std::u16string utf16 = tessarin::sys::Utf8ToUtf16(text);
+    std::u32string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            out.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> SplitSemicolonList(std::string_view text)
 {
     std::vector<std::string> items;
@@ -84,7 +83,7 @@ std::uint8_t HexPairToByte(std::string_view text)
 {
     int value = 0;
     for (std::size_t i = 0; i < 2 && i < text.size(); ++i) {
-        const int digit = HexValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0)
             break;
         value = value * 16 + digit;
@@ -97,7 +96,7 @@ std::vector<std::uint8_t> HexTextToBytes(std::string_view text)
     std::string digits;
     digits.reserve(text.size());
     for (char c : text) {
-        if (HexValue(c) >= 0)
+        if (HexDigitValue(c) >= 0)
             digits.push_back(c);
     }
     std::vector<std::uint8_t> bytes(digits.size() / 2);
@@ -132,7 +131,7 @@ std::string& TrimBlanks(std::string& text)
 
 bool WildcardMatch(std::string_view mask, std::string_view text)
 {
-    return MatchCodePoints(CodePoints(mask), CodePoints(text));
+    return MatchCodePoints(Utf8ToCodePoints(mask), Utf8ToCodePoints(text));
 }
 
 bool WildcardMatchNoCase(std::string_view mask, std::string_view text)

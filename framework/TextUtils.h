@@ -12,6 +12,9 @@
 /** The non-empty items between ';' characters. */
 std::vector<std::string> SplitSemicolonList(std::string_view text);
 
+/** The value of one hex digit (0-9, a-f, A-F); -1 for any other character. */
+int HexDigitValue(char c);
+
 /** The value of at most two hex digits at the start of text (stops at the first other character). */
 std::uint8_t HexPairToByte(std::string_view text);
 
@@ -37,6 +40,9 @@ bool WildcardMatchNoCase(std::string_view mask, std::string_view text);
 std::string AsciiLower(std::string_view text);
 /** The text with a-z made upper case (other characters unchanged). */
 std::string AsciiUpper(std::string_view text);
+
+/** UTF-8 text as code points: surrogate pairs joined, a lone surrogate kept as it is. */
+std::u32string Utf8ToCodePoints(std::string_view text);
 
 /** printf into a std::string (no length limit). */
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

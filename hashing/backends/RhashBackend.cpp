@@ -106,58 +106,61 @@ std::string RunStreamHash(IStreamHash& hash, IDataProvider* provider, uint64_t s
     return text;
 }
 
+namespace {
+
+// A row: one fresh context of Hash over the window.
+template <class Hash>
+std::string RunRow(IDataProvider* provider, uint64_t start, uint64_t size)
+{
+    Hash hash;
+    return RunStreamHash(hash, provider, start, size);
+}
+
+} // namespace
+
 std::string ComputeHash_HAS_160(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CHas160Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CHas160Hash>(provider, start, size);
 }
 
 std::string ComputeHash_GOST12_256(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CGost12_256Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CGost12_256Hash>(provider, start, size);
 }
 
 std::string ComputeHash_GOST12_512(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CGost12_512Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CGost12_512Hash>(provider, start, size);
 }
 
 std::string ComputeHash_GOST94(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CGost94Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CGost94Hash>(provider, start, size);
 }
 
 std::string ComputeHash_GOST94_CryptoPro(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CGost94CryptoProHash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CGost94CryptoProHash>(provider, start, size);
 }
 
 std::string ComputeHash_EDONR_224(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CEdonR224Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CEdonR224Hash>(provider, start, size);
 }
 
 std::string ComputeHash_EDONR_256(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CEdonR256Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CEdonR256Hash>(provider, start, size);
 }
 
 std::string ComputeHash_EDONR_384(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CEdonR384Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CEdonR384Hash>(provider, start, size);
 }
 
 std::string ComputeHash_EDONR_512(IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    CEdonR512Hash hash;
-    return RunStreamHash(hash, provider, start, size);
+    return RunRow<CEdonR512Hash>(provider, start, size);
 }
 
 StreamHashRowFn FindStreamHashRow(uint32_t id)

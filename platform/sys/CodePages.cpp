@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/CodePages.h"
 
+#include "platform/sys/TextCodec.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <iconv.h>
@@ -198,13 +200,7 @@ bool Utf16ToCodePage(uint32_t codePage, std::u16string_view text, std::string& o
     std::string replacement = Convert(cd.Get(), std::string_view("?\0", 2), true, "?");
     if (replacement.empty())
         replacement = "?";
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    out = Convert(cd.Get(), bytes, true, replacement);
+    out = Convert(cd.Get(), StringToUtf16LeBytes(text), true, replacement);
     return true;
 }
 
@@ -217,11 +213,7 @@ bool CodePageToUtf16(uint32_t codePage, std::string_view bytes, std::u16string& 
     Iconv cd(kUtf16, name.c_str());
     if (!cd.Ok())
         return false;
-    const std::string utf16 = Convert(cd.Get(), bytes, false, std::string_view("\xFD\xFF", 2));
-    out.reserve(utf16.size() / 2);
-    for (size_t i = 0; i + 1 < utf16.size(); i += 2)
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) |
-                                            static_cast<unsigned char>(utf16[i + 1]) << 8));
+    out = Utf16LeBytesToString(Convert(cd.Get(), bytes, false, std::string_view("\xFD\xFF", 2)));
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 using tessarin::test::Pattern;
 using tessarin::test::ReadFileBytes;
+using tessarin::test::ShrinkFile;
 using tessarin::test::TempDir;
 
 namespace fs = std::filesystem;
@@ -273,12 +274,7 @@ TEST_F(FileOf100, ReadsAndWritesBeyond4GiBInASparseFile)
 TEST_F(FileOf100, HexConversionsOfAFileThatShrankFail)
 {
     OpenInput();
-    CFileDataProvider cutter;
-    cutter.SetFileName(m_path.c_str());
-    cutter.SetWritable(1);
-    cutter.SetCreationDisposition(CFileDataProvider::kOpenExisting);
-    ASSERT_EQ(cutter.Open(), 1);
-    ASSERT_EQ(cutter.SetSize(50), 1);
+    ASSERT_TRUE(ShrinkFile(m_path, 50));
 
     TempDir out;
     CFileDataProvider text;

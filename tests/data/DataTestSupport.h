@@ -3,9 +3,11 @@
 #pragma once
 
 #include "data/CBufferDataProvider.h"
+#include "data/CFileDataProvider.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,27 @@ inline std::string Pattern(std::size_t n)
         s[i] = static_cast<char>((i * 131 + 7) % 251);
     }
     return s;
+}
+
+/** A buffer provider over bytes (which must outlive it), opened. */
+class COpenedBuffer : public CBufferDataProvider
+{
+public:
+    explicit COpenedBuffer(std::string_view bytes)
+    {
+        SetBuffer(bytes.data(), bytes.size());
+        Open();
+    }
+};
+
+/** Cuts the file at path to size through a second, writable handle, as another program would. */
+inline bool ShrinkFile(const std::string& path, std::uint64_t size)
+{
+    CFileDataProvider cutter;
+    cutter.SetFileName(path.c_str());
+    cutter.SetWritable(1);
+    cutter.SetCreationDisposition(CFileDataProvider::kOpenExisting);
+    return cutter.Open() == 1 && cutter.SetSize(size) == 1;
 }
 
 /** How a ScriptedProvider answers a read that reaches its limit. */

@@ -16,9 +16,11 @@
 
 #include <string>
 
+using tessarin::test::COpenedBuffer;
 using tessarin::test::Pattern;
 using tessarin::test::ReadFault;
 using tessarin::test::ScriptedProvider;
+using tessarin::test::ShrinkFile;
 using tessarin::test::TempDir;
 
 namespace {
@@ -96,9 +98,7 @@ TEST_P(SourceWindow, DeliversTheWindowFromAFileAndFromABuffer)
     EXPECT_EQ(Sha256Of(&file, c.start, c.size), c.fileDigest);
     EXPECT_EQ(file.IsOpen(), 1) << "the store opens a closed provider and leaves it open";
 
-    CBufferDataProvider buffer;
-    buffer.SetBuffer(bytes.data(), bytes.size());
-    buffer.Open();
+    COpenedBuffer buffer(bytes);
     EXPECT_EQ(Sha256Of(&buffer, c.start, c.size), c.bufferDigest);
 }
 
@@ -117,9 +117,7 @@ TEST(IDataProviderStore, AProviderThatCannotOpenIsAReadError)
 TEST(IDataProviderStore, WithoutSizeReadsToTheProvidersEnd)
 {
     const std::string bytes = Pattern(100);
-    CBufferDataProvider buffer;
-    buffer.SetBuffer(bytes.data(), bytes.size());
-    buffer.Open();
+    COpenedBuffer buffer(bytes);
     IDataProviderStore store;
     store.IsolatedInitialize(CryptoPP::MakeParameters("IDataProvider", static_cast<IDataProvider*>(&buffer))(
         "Start", static_cast<CryptoPP::lword>(90)));
@@ -184,21 +182,14 @@ TEST(IDataProviderStore, AFileThatShrinksWhileReadIsAnError)
     ASSERT_EQ(file.Open(), 1);
     // The window was taken while the file was 1 MiB; then the file is cut to 1000 bytes.
     const std::uint64_t size = file.GetSize();
-    CFileDataProvider cutter;
-    cutter.SetFileName(path.c_str());
-    cutter.SetWritable(1);
-    cutter.SetCreationDisposition(CFileDataProvider::kOpenExisting);
-    ASSERT_EQ(cutter.Open(), 1);
-    ASSERT_EQ(cutter.SetSize(1000), 1);
+    ASSERT_TRUE(ShrinkFile(path, 1000));
     EXPECT_EQ(Sha256Of(&file, 0, size), kReadError);
 }
 
 TEST(IDataProviderStore, SkipStopsAtTheLastByteOfTheWindow)
 {
     const std::string bytes = Pattern(200);
-    CBufferDataProvider buffer;
-    buffer.SetBuffer(bytes.data(), bytes.size());
-    buffer.Open();
+    COpenedBuffer buffer(bytes);
     IDataProviderStore store;
     InitStore(store, &buffer, 50, 100);
     try {
@@ -217,9 +208,7 @@ TEST(IDataProviderStore, SkipStopsAtTheLastByteOfTheWindow)
 TEST(IDataProviderStore, PeekLeavesThePositionAndCopyRangeDoesNotConsume)
 {
     const std::string bytes = Pattern(10000);
-    CBufferDataProvider buffer;
-    buffer.SetBuffer(bytes.data(), bytes.size());
-    buffer.Open();
+    COpenedBuffer buffer(bytes);
     IDataProviderStore source;
     InitStore(source, &buffer, 7, 9000);
     CryptoPP::byte b = 0;
@@ -260,9 +249,7 @@ TEST(IDataProviderStore, ATargetThatBlocksGetsThePendingBytesFirst)
         bool m_refuse = true;
     };
     const std::string bytes = Pattern(700000);
-    CBufferDataProvider buffer;
-    buffer.SetBuffer(bytes.data(), bytes.size());
-    buffer.Open();
+    COpenedBuffer buffer(bytes);
     IDataProviderStore source;
     InitStore(source, &buffer, 0, bytes.size());
     Hesitant target;

@@ -9,18 +9,9 @@
 
 using tessarin::test::ReadFileBytes;
 using tessarin::test::TempDir;
+using tessarin::test::Wide;
 
 namespace {
-
-std::string Wide(std::string_view ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
-}
 
 const std::string kMark("\xFF\xFE", 2);
 

@@ -7,6 +7,7 @@
 
 using tessarin::test::ReadFileBytes;
 using tessarin::test::TempDir;
+using tessarin::test::Wide;
 
 namespace {
 
@@ -159,16 +160,6 @@ TEST(ReportExport, EscapesPerFormat)
     out.clear();
     AppendEscapedText("a<b", out, kReportXml, false);
     EXPECT_EQ(out, "a<b");
-}
-
-std::string Wide(std::string_view ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
 }
 
 TEST(ReportExport, FilesTakeTheFormatAndEncodingOfTheirName)

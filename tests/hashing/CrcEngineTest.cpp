@@ -513,11 +513,8 @@ TEST_P(CrcAgainstRhash, MemoryBlockAndFile)
     EXPECT_EQ(crc32c.ComputeDataProvider(&buffer, 0, data.size()), c.crc32c);
 
     tessarin::test::TempDir dir;
-    const std::string path =
-        dir.Write("data.bin", std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
     CFileDataProvider file;
-    ASSERT_TRUE(file.SetFileName(path.c_str()));
-    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(tessarin::test::OpenFileHolding(file, dir, data));
     EXPECT_EQ(crc32.ComputeDataProvider(&file, 0, file.GetSize()), c.crc32);
     EXPECT_EQ(crc32c.ComputeDataProvider(&file, 0, file.GetSize()), c.crc32c);
     EXPECT_EQ(file.GetPosition(), 0u);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/CBufferDataProvider.h"
+#include "data/CFileDataProvider.h"
+#include "tests/support/TempDir.h"
 
 namespace tessarin::test {
 
@@ -71,6 +74,42 @@ private:
     uint64_t m_furthestAsked = 0;
     int m_reads = 0;
 };
+
+/** One way a window can fail to be read: past the data's end, a file that shrank, or a read error. */
+struct WindowFailureCase
+{
+    const char* name;
+    uint64_t dataSize;
+    uint64_t windowSize;
+    uint64_t visibleEnd; // data a file-like provider still delivers
+    uint64_t failFrom;   // first offset whose read fails
+};
+
+inline void PrintTo(const WindowFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+/** Pattern(c.dataSize) read 64 KiB at a time, failing as c says, with its position at position. */
+class CFailingWindowProvider : public CFileLikeProvider
+{
+public:
+    CFailingWindowProvider(const WindowFailureCase& c, uint64_t position)
+        : CFileLikeProvider(Pattern(c.dataSize), 65536)
+    {
+        if (c.visibleEnd != UINT64_MAX)
+            SetVisibleEnd(c.visibleEnd);
+        FailFrom(c.failFrom);
+        SetPosition(position);
+    }
+};
+
+/** Writes data to "data.bin" in dir and opens that file read-only in file; false when either fails. */
+inline bool OpenFileHolding(CFileDataProvider& file, const TempDir& dir, const std::vector<uint8_t>& data)
+{
+    const std::string path = dir.Write("data.bin", data);
+    return file.SetFileName(path.c_str()) && file.Open();
+}
 
 /** A plain buffer provider over its own copy of the data, opened, with its position set where asked. */
 class COpenBuffer : public CBufferDataProvider

@@ -10,9 +10,7 @@
 
 #include <cctype>
 #include <fstream>
-#include <map>
 #include <ostream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -138,15 +136,6 @@ std::vector<const Vector*> VectorsOf(const RowCase& c)
     return out;
 }
 
-// Rows that lack a vector of some kind, and why.
-const std::map<std::string, std::string> kNoVectorReasons = {
-    {"LSH-256-224 (keyed)", "no HMAC-LSH outside Crypto++ here; HMAC is checked on 20 rows, LSH on its vectors"},
-    {"LSH-256-256 (keyed)", "no HMAC-LSH outside Crypto++ here; HMAC is checked on 20 rows, LSH on its vectors"},
-    {"LSH-512-256 (keyed)", "no HMAC-LSH outside Crypto++ here; HMAC is checked on 20 rows, LSH on its vectors"},
-    {"LSH-512-384 (keyed)", "no HMAC-LSH outside Crypto++ here; HMAC is checked on 20 rows, LSH on its vectors"},
-    {"LSH-512-512 (keyed)", "no HMAC-LSH outside Crypto++ here; HMAC is checked on 20 rows, LSH on its vectors"},
-};
-
 std::string Compute(const RowCase& c, IDataProvider* data, uint64_t start, uint64_t size, const std::string& key,
                     char* error)
 {
@@ -164,9 +153,7 @@ TEST_P(DigestKnownAnswer, MatchesReferenceOverMemoryAndOddFileWindow)
 {
     const RowCase& c = GetParam();
     const auto vectors = VectorsOf(c);
-    if (vectors.empty()) {
-        GTEST_SKIP() << kNoVectorReasons.at(c.Label());
-    }
+    ASSERT_FALSE(vectors.empty()) << c.Label() << " has no vectors";
     tessarin::test::TempDir dir;
     for (const Vector* v : vectors) {
         SCOPED_TRACE("digests.vec line " + std::to_string(v->line));
@@ -197,10 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, DigestKnownAnswer, ::testing::ValuesIn(RowCases()
                          });
 
 // Every row has an empty message and one that crosses the readers' block sizes (every vector also runs
-// over an odd file window), or a stated reason.
-TEST(DigestKnownAnswerCoverage, EveryRowHasVectorsOrAReason)
+// over an odd file window).
+TEST(DigestKnownAnswerCoverage, EveryRowHasEmptyAndLongVectors)
 {
-    std::set<std::string> reasonsUsed;
     for (const RowCase& c : RowCases()) {
         bool empty = false;
         bool crossing = false;
@@ -209,19 +195,8 @@ TEST(DigestKnownAnswerCoverage, EveryRowHasVectorsOrAReason)
             empty = empty || length == 0;
             crossing = crossing || length > 4096;
         }
-        if (empty && crossing) {
-            continue;
-        }
-        const auto reason = kNoVectorReasons.find(c.Label());
-        EXPECT_NE(reason, kNoVectorReasons.end())
-            << c.Label() << " lacks " << (empty ? "" : "an empty message ") << (crossing ? "" : "a long message");
-        if (reason != kNoVectorReasons.end()) {
-            reasonsUsed.insert(reason->first);
-        }
-    }
-    // A reason for a row that is covered after all is stale.
-    for (const auto& [label, reason] : kNoVectorReasons) {
-        EXPECT_TRUE(reasonsUsed.count(label)) << label << " is covered; drop its reason";
+        EXPECT_TRUE(empty && crossing) << c.Label() << " lacks " << (empty ? "" : "an empty message ")
+                                       << (crossing ? "" : "a long message");
     }
     // Every vector names a row of the table.
     for (const Vector& v : Vectors()) {

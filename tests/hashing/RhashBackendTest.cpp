@@ -11,9 +11,11 @@
 #include "tests/hashing/CrcTestProviders.h"
 #include "tests/support/TempDir.h"
 
+using tessarin::test::CFailingWindowProvider;
 using tessarin::test::CFileLikeProvider;
 using tessarin::test::COpenBuffer;
 using tessarin::test::Pattern;
+using tessarin::test::WindowFailureCase;
 
 namespace {
 
@@ -179,11 +181,8 @@ TEST_P(RhashRow, MatchesOverBufferStreamAndFile)
 
     if (c.length > 65536) {
         tessarin::test::TempDir dir;
-        const std::string path =
-            dir.Write("data.bin", std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
         CFileDataProvider file;
-        ASSERT_TRUE(file.SetFileName(path.c_str()));
-        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(tessarin::test::OpenFileHolding(file, dir, data));
         EXPECT_EQ(c.fn(&file, 0, file.GetSize()), c.digest) << "file";
     }
 }
@@ -216,38 +215,20 @@ TEST(RhashRows, TruncatedEdonRHaveTheirOwnStartValues)
     EXPECT_EQ(d512.find(d384), std::string::npos);
 }
 
-struct FailureCase
-{
-    const char* name;
-    uint64_t dataSize;
-    uint64_t windowSize;
-    uint64_t visibleEnd;
-    uint64_t failFrom;
-};
-
-const FailureCase kFailures[] = {
+const WindowFailureCase kFailures[] = {
     {"PastTheEndOfTheData", 100, 101, UINT64_MAX, UINT64_MAX},
     {"FileShorterThanTheWindow", 200000, 200000, 131072, UINT64_MAX},
     {"ReadErrorAtTheStart", 5000, 5000, UINT64_MAX, 0},
     {"ReadErrorPartWay", 3000000, 3000000, UINT64_MAX, 2500000},
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class RhashFailure : public ::testing::TestWithParam<FailureCase>
+class RhashFailure : public ::testing::TestWithParam<WindowFailureCase>
 {};
 
 TEST_P(RhashFailure, GivesAnEmptyTextAndKeepsThePosition)
 {
-    const FailureCase& c = GetParam();
-    CFileLikeProvider provider(Pattern(c.dataSize), 65536);
-    if (c.visibleEnd != UINT64_MAX)
-        provider.SetVisibleEnd(c.visibleEnd);
-    provider.FailFrom(c.failFrom);
-    provider.SetPosition(5);
+    const WindowFailureCase& c = GetParam();
+    CFailingWindowProvider provider(c, 5);
     for (uint32_t id = HashId_HAS_160; id <= HashId_EDONR_512; ++id)
         EXPECT_EQ(FindStreamHashRow(id)(&provider, 0, c.windowSize), "") << id;
     EXPECT_EQ(provider.GetPosition(), 5u);

@@ -11,9 +11,11 @@
 #include "tests/hashing/CrcTestProviders.h"
 #include "tests/support/TempDir.h"
 
+using tessarin::test::CFailingWindowProvider;
 using tessarin::test::CFileLikeProvider;
 using tessarin::test::COpenBuffer;
 using tessarin::test::Pattern;
+using tessarin::test::WindowFailureCase;
 
 namespace {
 
@@ -86,11 +88,8 @@ TEST_P(XxhashAgainstXxhsum, EveryRowOverBufferStreamAndFile)
 
     if (c.length > 65536) {
         tessarin::test::TempDir dir;
-        const std::string path =
-            dir.Write("data.bin", std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
         CFileDataProvider file;
-        ASSERT_TRUE(file.SetFileName(path.c_str()));
-        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(tessarin::test::OpenFileHolding(file, dir, data));
         ExpectRows(&file, 0, c, "file");
     }
 }
@@ -110,16 +109,7 @@ TEST(RunXxHash, UnknownTypeActsAsXxh32AndNullOutIsRefused)
 }
 
 // Each way a window can fail to be read: none may yield a value, and the position stays.
-struct FailureCase
-{
-    const char* name;
-    uint64_t dataSize;
-    uint64_t windowSize;
-    uint64_t visibleEnd; // data a file-like provider still delivers
-    uint64_t failFrom;   // first offset whose read fails
-};
-
-const FailureCase kFailures[] = {
+const WindowFailureCase kFailures[] = {
     {"PastTheEndOfTheData", 100, 101, UINT64_MAX, UINT64_MAX},
     {"FileShorterThanTheWindow", 200000, 200000, 150000, UINT64_MAX},
     {"ShortFileOneByteMissing", 100, 100, 99, UINT64_MAX},
@@ -127,22 +117,13 @@ const FailureCase kFailures[] = {
     {"ReadErrorPartWay", 3000000, 3000000, UINT64_MAX, 1500000},
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class XxhashFailure : public ::testing::TestWithParam<FailureCase>
+class XxhashFailure : public ::testing::TestWithParam<WindowFailureCase>
 {};
 
 TEST_P(XxhashFailure, GivesNoValueAndKeepsThePosition)
 {
-    const FailureCase& c = GetParam();
-    CFileLikeProvider provider(Pattern(c.dataSize), 65536);
-    if (c.visibleEnd != UINT64_MAX)
-        provider.SetVisibleEnd(c.visibleEnd);
-    provider.FailFrom(c.failFrom);
-    provider.SetPosition(11);
+    const WindowFailureCase& c = GetParam();
+    CFailingWindowProvider provider(c, 11);
     EXPECT_EQ(ComputeHash_xxHash32(&provider, 0, c.windowSize), std::nullopt);
     EXPECT_EQ(ComputeHash_xxHash64(&provider, 0, c.windowSize), std::nullopt);
     EXPECT_EQ(ComputeHash_xxHash3_64(&provider, 0, c.windowSize), std::nullopt);

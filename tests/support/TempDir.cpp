@@ -37,6 +37,29 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const
     return path;
 }
 
+std::string TempDir::Write(std::string_view name, std::span<const std::uint8_t> bytes) const
+{
+    return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+int TempDir::EntryCount() const
+{
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_path))
+        ++entries;
+    return entries;
+}
+
+std::string Wide(std::string_view ascii)
+{
+    std::string out;
+    for (char c : ascii) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
 std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

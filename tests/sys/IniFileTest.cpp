@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -16,19 +15,9 @@
 using namespace tessarin::sys;
 using tessarin::test::ReadFileBytes;
 using tessarin::test::TempDir;
+using tessarin::test::Wide;
 
 namespace {
-
-/** UTF-16LE bytes of ASCII text (each byte followed by 00). */
-std::string Wide(std::string_view ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
-}
 
 const std::string kMark("\xFF\xFE", 2);
 
@@ -165,12 +154,7 @@ TEST(IniFile, WriteReplacesTheFileInsteadOfOverwritingIt)
     EXPECT_EQ(old, before);
     EXPECT_EQ(IniReadString(path, "S", "A"), "new");
     // ... and no temporary file is left behind.
-    int entries = 0;
-    DIR* d = opendir(dir.Path().c_str());
-    while (const dirent* e = readdir(d))
-        entries += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
-    closedir(d);
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(dir.EntryCount(), 1);
 }
 
 TEST(IniFile, TwoThreadsWritingDifferentKeysLoseNothing)
@@ -218,12 +202,7 @@ TEST(IniFile, KilledWriterLeavesAWholeFile)
     EXPECT_EQ(ReadFileBytes(path).size(), 2 + Wide("[S]\r\nV=\r\n").size() + 2 * 100000);
     // The next write clears what the killed writer may have left.
     ASSERT_TRUE(IniWriteString(path, "S", "W", "1"));
-    int entries = 0;
-    DIR* d = opendir(dir.Path().c_str());
-    while (const dirent* e = readdir(d))
-        entries += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
-    closedir(d);
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(dir.EntryCount(), 1);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 Sources: python3 hashlib, hmac and zlib; rhash (Tiger, cross-checks of MD4 and Whirlpool); the npm packages
 crypto-api 0.8.5 (MD2, MD4, RIPEMD-128/256/320, Whirlpool) and js-sha3 0.8.0 (Keccak) through
-vector_tool.mjs; Crypto++'s TestVectors (Panama, LSH) copied as published; a SipHash written from the paper
-here and checked against the published SipHash vectors before use; the word sums by their definition.
+vector_tool.mjs; Crypto++'s TestVectors (Panama, LSH) copied as published; HMAC-LSH written out from RFC 2104
+over Crypto++'s plain LSH classes (lsh_hmac_tool.cpp, built here with c++ and -lcryptopp; the plain classes are
+the ones checked against those TestVectors); a SipHash written from the paper here and checked against the
+published SipHash vectors before use; the word sums by their definition.
 
 Usage: NODE_PATH=<folder with crypto-api and js-sha3> python3 make_vectors.py > digests.vec
 (crypto-api's sources need ".mjs" added to their relative imports to load in current Node.)
@@ -17,6 +19,7 @@ import re
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -81,6 +84,22 @@ def rfc2104(hash_fn, block_size):
         key = key.ljust(block_size, b'\0')
         inner = hash_fn(bytes(b ^ 0x36 for b in key) + data)
         return hash_fn(bytes(b ^ 0x5C for b in key) + inner)
+    return run
+
+
+_LSH_TOOL = []
+
+
+def lsh_hmac(row):
+    def run(key, data):
+        if not _LSH_TOOL:
+            exe = os.path.join(tempfile.mkdtemp(), 'lsh_hmac_tool')
+            subprocess.run(['c++', '-O2', '-std=c++17', os.path.join(HERE, 'lsh_hmac_tool.cpp'), '-lcryptopp',
+                            '-o', exe], check=True)
+            _LSH_TOOL.append(exe)
+        job = f'{row} {key.hex() or "-"} {data.hex() or "-"}\n'.encode()
+        out = subprocess.run([_LSH_TOOL[0]], input=job, capture_output=True, check=True).stdout
+        return bytes.fromhex(out.decode().strip())
     return run
 
 
@@ -243,7 +262,14 @@ KEYED = {
     'SipHash-4-8-128': (lambda k, m: siphash(4, 8, True, k, m), 'siphash reference'),
     'SHAKE-128': (rfc2104(hashlib_hash('shake_128', 32), 168), 'RFC 2104 over hashlib'),
     'SHAKE-256': (rfc2104(hashlib_hash('shake_256', 64), 136), 'RFC 2104 over hashlib'),
+    'LSH-256-224': (lsh_hmac('LSH-256-224'), 'RFC 2104 over Crypto++ LSH224 (lsh_hmac_tool.cpp)'),
+    'LSH-256-256': (lsh_hmac('LSH-256-256'), 'RFC 2104 over Crypto++ LSH256 (lsh_hmac_tool.cpp)'),
+    'LSH-512-256': (lsh_hmac('LSH-512-256'), 'RFC 2104 over Crypto++ LSH512_256 (lsh_hmac_tool.cpp)'),
+    'LSH-512-384': (lsh_hmac('LSH-512-384'), 'RFC 2104 over Crypto++ LSH384 (lsh_hmac_tool.cpp)'),
+    'LSH-512-512': (lsh_hmac('LSH-512-512'), 'RFC 2104 over Crypto++ LSH512 (lsh_hmac_tool.cpp)'),
 }
+# A key longer than LSH-512's 256-byte block, so that both LSH variants hash their key first.
+LONG_KEY = 'pattern:300'
 
 # Published vectors copied as they stand: (row, TestVectors file, record name, keyed).
 COPIED = [
@@ -276,7 +302,7 @@ def main():
         for form in MESSAGES:
             w(f'{row} | {K16} | {form} | {fn(message(K16), message(form)).hex().upper()}\n')
         if not row.startswith('SipHash'):
-            for key in KEYS_ON_ABC:
+            for key in KEYS_ON_ABC + ([LONG_KEY] if row.startswith('LSH') else []):
                 w(f'{row} | {key} | text:abc | {fn(message(key), b"abc").hex().upper()}\n')
     for row, path, record in COPIED:
         w(f'\n# {row}: Crypto++ TestVectors {path}, "{record}"\n')
