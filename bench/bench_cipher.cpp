@@ -3,6 +3,7 @@
 // provider to a file provider, beside the same Crypto++ cipher over the same bytes in memory and beside the
 // bare cost of reading and writing those bytes through the page cache. The output file is overwritten in place
 // on every run, so the figures show the cipher path rather than the file system allocating pages.
+#include "bench/bench_file.h"
 #include "cipher/CipherTable.h"
 #include "data/CBufferDataProvider.h"
 #include "data/CExpandableBufferDataProvider.h"
@@ -19,8 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,42 +99,33 @@ bool KnownAnswersHold()
     return true;
 }
 
-/** The 1 GiB input file (written once, so it sits in the page cache), its bytes in memory, and an output. */
+/**
+ * The 1 GiB input file and the output it is overwritten into (both written in full once and in the page cache, so
+ * every run reads and overwrites cached pages), and the input's bytes in memory.
+ */
 struct Fixture
 {
-    std::string folder;
-    std::string input;
-    std::string output;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes = tessarin::bench::PseudoRandomBytes(kFileSize);
+    std::string input = tessarin::bench::WriteCachedFile("tessarin-bench-input", bytes);
+    std::string output = tessarin::bench::WriteCachedFile("tessarin-bench-output", bytes);
 
     Fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessarin-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        if (input.empty() || output.empty()) {
+            Remove();
             std::abort();
-        folder = pattern;
-        input = folder + "/input.bin";
-        output = folder + "/output.bin";
-        bytes.resize(kFileSize);
-        uint64_t x = 0x9E3779B97F4A7C15ull;
-        for (size_t i = 0; i < bytes.size(); i += 8) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            std::memcpy(&bytes[i], &x, 8);
-        }
-        // Both files exist in full before the first run, so every run reads and overwrites cached pages.
-        for (const std::string& path : {input, output}) {
-            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            for (uint64_t off = 0; off < kFileSize; off += kCopyChunk) {
-                if (pwrite(fd, &bytes[off], kCopyChunk, static_cast<off_t>(off)) != static_cast<ssize_t>(kCopyChunk))
-                    std::abort();
-            }
-            close(fd);
         }
     }
 
-    ~Fixture() { std::filesystem::remove_all(folder); }
+    ~Fixture() { Remove(); }
+
+    void Remove()
+    {
+        for (const std::string& path : {input, output}) {
+            if (!path.empty())
+                unlink(path.c_str());
+        }
+    }
 };
 
 Fixture& Files()

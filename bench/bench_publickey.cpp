@@ -6,6 +6,7 @@
 #include "publickey/EcSignatures.h"
 #include "publickey/EllipticCurveOidTable.h"
 #include "publickey/RsaOperations.h"
+#include "tests/support/ExpandableOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,17 +38,7 @@ const char* const kOpensslSignatureHex =
     "AF7B15F0C92971F2F58840F298EC3DCD969C18C51D0B3DE0930FF3D15F0AE04F2FAECBD52AD9E3D24C7611319631D05A5B2A"
     "CD0BB97B6CA926C7BEBC48BDBA041D722F74FECAE794E3B98E70A709";
 
-struct Output
-{
-    CExpandableBufferDataProvider provider;
-    Output()
-    {
-        provider.Reset(4096);
-        provider.SetWritable(1);
-        provider.Open();
-    }
-    std::string Bytes() { return std::string(reinterpret_cast<const char*>(provider.GetBuffer()), provider.GetSize()); }
-};
+using Output = tessarin::test::ExpandableOutput;
 
 struct Input
 {

@@ -72,8 +72,8 @@ std::string PrintDomain(const DL_GroupParameters_EC<EC>& params, char* errorText
 }
 
 // A key text is all or nothing: when the curve's part fails, nothing of the key is returned either.
-template <class EC, class PublicKey>
-std::string PrintPublic(const PublicKey& key, char* errorText, int errorTextSize)
+template <class EC, class Key, class KeyLines>
+std::string PrintWithDomain(const Key& key, char* errorText, int errorTextSize, KeyLines keyLines)
 {
     return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         DL_GroupParameters_EC<EC> params = key.GetGroupParameters();
@@ -82,31 +82,29 @@ std::string PrintPublic(const PublicKey& key, char* errorText, int errorTextSize
             return std::string();
         if (domain.empty())
             throw Exception(Exception::OTHER_ERROR, "Key information: curve parameters unavailable");
-        const typename EC::Point q = key.GetPublicElement();
         KeyText text;
         text.Append(domain);
+        keyLines(text);
+        return text.Text();
+    });
+}
+
+template <class EC, class PublicKey>
+std::string PrintPublic(const PublicKey& key, char* errorText, int errorTextSize)
+{
+    return PrintWithDomain<EC>(key, errorText, errorTextSize, [&](KeyText& text) {
+        const typename EC::Point q = key.GetPublicElement();
         text.Heading("Public Point {x, y}:\r\n");
         text.Line(kX, q.x);
         text.Line(kY, q.y);
-        return text.Text();
     });
 }
 
 template <class EC, class PrivateKey>
 std::string PrintPrivate(const PrivateKey& key, char* errorText, int errorTextSize)
 {
-    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
-        DL_GroupParameters_EC<EC> params = key.GetGroupParameters();
-        std::string domain = PrintDomain(params, errorText, errorTextSize);
-        if (errorText && errorTextSize > 0 && errorText[0])
-            return std::string();
-        if (domain.empty())
-            throw Exception(Exception::OTHER_ERROR, "Key information: curve parameters unavailable");
-        KeyText text;
-        text.Append(domain);
-        text.Line("Private Number: ", key.GetPrivateExponent());
-        return text.Text();
-    });
+    return PrintWithDomain<EC>(key, errorText, errorTextSize,
+                               [&](KeyText& text) { text.Line("Private Number: ", key.GetPrivateExponent()); });
 }
 
 template <class Key, class Printer>

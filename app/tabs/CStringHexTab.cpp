@@ -88,48 +88,49 @@ void CStringHexTab::AddToHistories()
     m_hexHistory->AddCurrentText();
 }
 
-bool CStringHexTab::ConvertStringToHex()
+bool CStringHexTab::BeginConversion(ConversionInputs& inputs)
 {
     ShowDlgItem(IDC_STRHEX_WARNING, false);
-    StrHexEncoding encoding;
-    if (!SelectedEncoding(encoding)) {
+    if (!SelectedEncoding(inputs.encoding)) {
         ShowError("Please select a character encoding");
         return false;
     }
-    auto* stringCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_STRING);
-    auto* hexCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_HEX);
-    if (!stringCombo || !hexCombo)
+    inputs.stringCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_STRING);
+    inputs.hexCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_HEX);
+    if (!inputs.stringCombo || !inputs.hexCombo)
         return false;
-    const StringToHexResult result = StringToHex(ToU16(stringCombo->currentText()), encoding, SelectedCodePage());
+    return true;
+}
+
+bool CStringHexTab::ConvertStringToHex()
+{
+    ConversionInputs in;
+    if (!BeginConversion(in))
+        return false;
+    const StringToHexResult result = StringToHex(ToU16(in.stringCombo->currentText()), in.encoding, SelectedCodePage());
     if (!result.ok) {
         ShowError(result.error);
         return false;
     }
-    hexCombo->setEditText(QString::fromStdString(result.hex));
+    in.hexCombo->setEditText(QString::fromStdString(result.hex));
     AddToHistories();
     return true;
 }
 
 bool CStringHexTab::ConvertHexToString()
 {
-    ShowDlgItem(IDC_STRHEX_WARNING, false);
-    StrHexEncoding encoding;
-    if (!SelectedEncoding(encoding)) {
-        ShowError("Please select a character encoding");
+    ConversionInputs in;
+    if (!BeginConversion(in))
         return false;
-    }
-    auto* stringCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_STRING);
-    auto* hexCombo = GetDlgItemAs<QComboBox>(IDC_STRHEX_HEX);
-    if (!stringCombo || !hexCombo)
-        return false;
-    const HexToStringResult result = HexToString(hexCombo->currentText().toStdString(), encoding, SelectedCodePage());
+    const HexToStringResult result =
+        HexToString(in.hexCombo->currentText().toStdString(), in.encoding, SelectedCodePage());
     if (!result.ok) {
         ShowError(result.error);
         return false;
     }
     if (result.addedTerminator)
         ShowDlgItem(IDC_STRHEX_WARNING, true);
-    stringCombo->setEditText(FromU16(result.text));
+    in.stringCombo->setEditText(FromU16(result.text));
     AddToHistories();
     return true;
 }

@@ -34,6 +34,16 @@ private:
     uint32_t SelectedCodePage() const;
     void AddToHistories();
 
+    /** What both conversions start from: the checked encoding and the two combos. */
+    struct ConversionInputs
+    {
+        StrHexEncoding encoding;
+        QComboBox* stringCombo = nullptr;
+        QComboBox* hexCombo = nullptr;
+    };
+    /** Hides the warning and gathers the inputs; false when one is missing (an error box when it is the encoding). */
+    bool BeginConversion(ConversionInputs& inputs);
+
     ITabHost* m_host = nullptr;
     std::unique_ptr<CHistoryComboBox> m_stringHistory;
     std::unique_ptr<CHistoryComboBox> m_hexHistory;

@@ -35,32 +35,36 @@ namespace {
 
 // The authenticated modes over a cipher object that the operation owns: the library's CCM, GCM and EAX
 // bodies are compiled once instead of once per row.
-class CcmOverCipher final : public CryptoPP::CCM_Base
+template <class ModeBase>
+class ModeOverCipher : public ModeBase
 {
 public:
-    CcmOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cipher(cipher), m_encryption(encryption) {}
+    ModeOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cipher(cipher), m_encryption(encryption) {}
     bool IsForwardTransformation() const override { return m_encryption; }
 
 private:
     CryptoPP::BlockCipher& AccessBlockCipher() override { return m_cipher; }
-    int DefaultDigestSize() const override { return 16; }
 
     CryptoPP::BlockCipher& m_cipher;
     bool m_encryption;
 };
 
-class GcmOverCipher final : public CryptoPP::GCM_Base
+class CcmOverCipher final : public ModeOverCipher<CryptoPP::CCM_Base>
 {
 public:
-    GcmOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cipher(cipher), m_encryption(encryption) {}
-    bool IsForwardTransformation() const override { return m_encryption; }
+    using ModeOverCipher::ModeOverCipher;
 
 private:
-    CryptoPP::BlockCipher& AccessBlockCipher() override { return m_cipher; }
-    CryptoPP::GCM_TablesOption GetTablesOption() const override { return CryptoPP::GCM_2K_Tables; }
+    int DefaultDigestSize() const override { return 16; }
+};
 
-    CryptoPP::BlockCipher& m_cipher;
-    bool m_encryption;
+class GcmOverCipher final : public ModeOverCipher<CryptoPP::GCM_Base>
+{
+public:
+    using ModeOverCipher::ModeOverCipher;
+
+private:
+    CryptoPP::GCM_TablesOption GetTablesOption() const override { return CryptoPP::GCM_2K_Tables; }
 };
 
 class CmacOverCipher final : public CryptoPP::CMAC_Base
@@ -161,8 +165,7 @@ int KeyAndRunAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool 
 
 int ProcessBlockModeOperation(CipherModeId mode, BlockCipherMaker makeCipher, TESSARIN_PLAIN_OPERATION_PARAMS)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardCipherOperation(errorText, errorTextSize, [&] {
         if (direction != CipherDirection::Encrypt && direction != CipherDirection::Decrypt)
             ThrowInvalidOperation();
         const bool encryption = direction == CipherDirection::Encrypt;
@@ -174,21 +177,14 @@ int ProcessBlockModeOperation(CipherModeId mode, BlockCipherMaker makeCipher, TE
         const bool needsUniqueIv = mode != CipherModeId::ECB && mode != CipherModeId::CBC;
         return KeyAndRunPlain(*modeObject, needsUniqueIv, input, start, size, output, key, keyLength, useIV, iv,
                               ivLength, padding, direction, errorText, errorTextSize);
-    } catch (const CryptoPP::Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    } catch (const std::bad_alloc&) {
-        SetErrorText(errorText, errorTextSize, kNoMemoryText);
-        return 0;
-    }
+    });
 }
 
 int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher, TESSARIN_AUTH_OPERATION_PARAMS)
 {
-    ClearErrorText(errorText, errorTextSize);
     if (authOK)
         *authOK = 0;
-    try {
+    return GuardCipherOperation(errorText, errorTextSize, [&] {
         if (direction != CipherDirection::Encrypt && direction != CipherDirection::Decrypt)
             ThrowInvalidOperation();
         const bool encryption = direction == CipherDirection::Encrypt;
@@ -206,13 +202,7 @@ int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher
         return KeyAndRunAuthenticated(*modeObject, mode == CipherModeId::CCM, input, start, size, output, key,
                                       keyLength, iv, ivLength, authData, authDataLength, tagSize, padding, direction,
                                       authOK, errorText, errorTextSize);
-    } catch (const CryptoPP::Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    } catch (const std::bad_alloc&) {
-        SetErrorText(errorText, errorTextSize, kNoMemoryText);
-        return 0;
-    }
+    });
 }
 
 int DispatchCipherMode(const BlockModeOperations& operations, int32_t blockSize, TESSARIN_BLOCK_ENTRY_PARAMS)

@@ -50,14 +50,33 @@ int DispatchCipherMode(const BlockModeOperations& operations, int32_t blockSize,
 [[noreturn]] void ThrowInvalidOperation();
 
 /**
+ * Clears the error text and runs operation, turning the library's exceptions and a failed allocation into the
+ * error text and 0.
+ */
+template <class Operation>
+int GuardCipherOperation(char* errorText, int32_t errorTextSize, Operation operation)
+{
+    ClearErrorText(errorText, errorTextSize);
+    try {
+        return operation();
+    } catch (const CryptoPP::Exception& e) {
+        SetErrorText(errorText, errorTextSize, e.what());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        // A worker thread must not end on a failed allocation: report it like any other failure.
+        SetErrorText(errorText, errorTextSize, kNoMemoryText);
+        return 0;
+    }
+}
+
+/**
  * Mode: a Crypto++ stream cipher with Encryption and Decryption classes. NeedsUniqueIv: encrypting
  * with an empty IV is refused (the all-zero IV would repeat the keystream or nonce for every message).
  */
 template <class Mode, bool NeedsUniqueIv>
 int ProcessStreamOperation(TESSARIN_PLAIN_OPERATION_PARAMS)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardCipherOperation(errorText, errorTextSize, [&]() -> int {
         if (direction == CipherDirection::Encrypt) {
             typename Mode::Encryption cipher;
             return KeyAndRunPlain(cipher, NeedsUniqueIv, input, start, size, output, key, keyLength, useIV, iv,
@@ -69,14 +88,7 @@ int ProcessStreamOperation(TESSARIN_PLAIN_OPERATION_PARAMS)
                                   ivLength, padding, direction, errorText, errorTextSize);
         }
         ThrowInvalidOperation();
-    } catch (const CryptoPP::Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    } catch (const std::bad_alloc&) {
-        // A worker thread must not end on a failed allocation: report it like any other failure.
-        SetErrorText(errorText, errorTextSize, kNoMemoryText);
-        return 0;
-    }
+    });
 }
 
 } // namespace tessarin::cipher

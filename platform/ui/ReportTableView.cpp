@@ -205,6 +205,15 @@ void ReportTableView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void ReportTableView::SendClick(int code, QPoint point)
+{
+    ListNotify n;
+    n.code = code;
+    n.point = point;
+    HitTest(n.point, n.row, n.column, n.onIcon);
+    Send(n);
+}
+
 void ReportTableView::mousePressEvent(QMouseEvent* event)
 {
     QTableView::mousePressEvent(event);
@@ -217,11 +226,7 @@ void ReportTableView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_hadPress)
         return;
     m_hadPress = false;
-    ListNotify n;
-    n.code = NM_CLICK;
-    n.point = event->position().toPoint();
-    HitTest(n.point, n.row, n.column, n.onIcon);
-    Send(n);
+    SendClick(NM_CLICK, event->position().toPoint());
 }
 
 void ReportTableView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -229,11 +234,7 @@ void ReportTableView::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    ListNotify n;
-    n.code = NM_DBLCLK;
-    n.point = event->position().toPoint();
-    HitTest(n.point, n.row, n.column, n.onIcon);
-    Send(n);
+    SendClick(NM_DBLCLK, event->position().toPoint());
 }
 
 void ReportTableView::contextMenuEvent(QContextMenuEvent* event)

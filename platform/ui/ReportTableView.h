@@ -63,6 +63,8 @@ protected:
 
 private:
     std::intptr_t Send(ListNotify& notify);
+    /** Sends a click notification with what lies under point (viewport coordinates). */
+    void SendClick(int code, QPoint point);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
     ReportListModel* m_model;

@@ -4,6 +4,7 @@
 #include "data/CDataProviderCache.h"
 #include "data/CExpandableBufferDataProvider.h"
 #include "tests/data/DataTestSupport.h"
+#include "tests/support/ExpandableOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,7 @@ using tessarin::test::ScriptedProvider;
 
 namespace {
 
-// An open, writable expandable provider, the usual output of the engines.
-struct Output
-{
-    CExpandableBufferDataProvider provider;
-    Output()
-    {
-        provider.Reset(4096);
-        provider.SetWritable(1);
-        provider.Open();
-    }
-    std::string Bytes() { return std::string(reinterpret_cast<char*>(provider.GetBuffer()), provider.GetSize()); }
-};
+using Output = tessarin::test::ExpandableOutput;
 
 TEST(IDataProvider, PositionClampsToTheLastOffset)
 {
