@@ -5,6 +5,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Messages.h"
 #include "resources/ResourceIds.h"
+#include "resources/pages/PageResources.h"
 
 #include <QtGlobal>
 
@@ -101,6 +102,11 @@ void RegisterProgramResources()
     RegisterDialogTemplate(IDD_FOLDER_FILTERS, kFolderFilters);
     RegisterDialogTemplate(IDD_STRING_HEX, kStringHex);
     RegisterDialogTemplate(IDD_ABOUT, kAbout);
+    RegisterHashPageResources();
+    RegisterCipherPageResources();
+    RegisterRsaPageResources();
+    RegisterEllipticPageResources();
+    RegisterBase64PageResources();
     for (const IconSource& icon : kIcons)
         RegisterIcon(icon.id, icon.source);
 }
