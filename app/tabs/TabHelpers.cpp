@@ -11,6 +11,7 @@
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Shell.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>

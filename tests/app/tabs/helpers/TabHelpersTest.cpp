@@ -175,6 +175,7 @@ TEST_F(HelpersInDialog, ErrorBoxesFromTheGuiThreadAndFromAWorker)
 TEST_F(HelpersInDialog, ReadTypedBufferFollowsTheComboOnEitherThread)
 {
     m_dialog.SetDlgItemText(kTypedEdit, "0a1B");
+    m_combo->SetSelection(-1);
     EXPECT_TRUE(ReadTypedBuffer(*m_combo, m_dialog, kTypedEdit).empty()) << "no type selected";
 
     m_combo->SetSelection(TypedHexBuffer);
