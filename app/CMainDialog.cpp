@@ -377,6 +377,8 @@ void CMainDialog::AddWorkingPages()
     // each with AddPage(&page, title, template, icon) and m_workingPages.push_back(&page).
     AddPage(&m_cipherTab, "Cipher", IDD_CIPHER, IDI_CIPHER);
     m_workingPages.push_back(&m_cipherTab);
+    AddPage(&m_rsaTab, "Rsa (OAEP SHA1)", IDD_RSA, IDI_RSA);
+    m_workingPages.push_back(&m_rsaTab);
 }
 
 void CMainDialog::AddExtraTabs() {}

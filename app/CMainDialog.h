@@ -6,6 +6,7 @@
 #include "app/COptions.h"
 #include "app/ITabHost.h"
 #include "app/tabs/CCipherTab.h"
+#include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -61,6 +62,7 @@ public:
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
     CCipherTab& CipherTab() { return m_cipherTab; }
+    CRsaTab& RsaTab() { return m_rsaTab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -122,4 +124,7 @@ private:
     bool m_inputNamesFolder = false;
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
+
+    // The working pages (destroyed before the members above).
+    CRsaTab m_rsaTab{this};
 };

@@ -3,12 +3,12 @@
 
 #include "app/COptions.h"
 #include "app/tabs/AlgorithmLists.h"
+#include "app/tabs/TabHelpers.h"
 #include "framework/PathUtils.h"
 #include "platform/sys/Directory.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/ReportTableView.h"
-#include "platform/ui/Shell.h"
 #include "resources/pages/CipherPageIds.h"
 
 #include <QApplication>
@@ -476,9 +476,9 @@ void CCipherTab::RunWorker(Run& run)
     }
 }
 
-void CCipherTab::ShowOutputFiles(const std::vector<std::string>& files, const std::string&)
+void CCipherTab::ShowOutputFiles(const std::vector<std::string>& files, const std::string& folder)
 {
-    tessarin::ui::ShowItemsInFileManager(files);
+    OpenFolderAndSelectFiles(folder, files);
 }
 
 void CCipherTab::ResetResults()

@@ -20,7 +20,7 @@ namespace {
 constexpr int kEngineErrorSize = 1024;
 
 std::mutex g_clockLock;
-std::function<std::tm()> g_clock;
+std::function<tessarin::sys::LocalTime()> g_clock;
 
 bool IsHexSeparator(char c)
 {
@@ -288,10 +288,9 @@ std::string CipherTextToBytes(CipherTextFormat format, const std::string& text, 
     return {};
 }
 
-std::string FormatCipherTimeStamp(const std::tm& t)
+std::string FormatCipherTimeStamp(const tessarin::sys::LocalTime& t)
 {
-    return FormatText("%04u_%02u_%02u_%02u_%02u_%02u", unsigned(t.tm_year + 1900), unsigned(t.tm_mon + 1),
-                      unsigned(t.tm_mday), unsigned(t.tm_hour), unsigned(t.tm_min), unsigned(t.tm_sec));
+    return FormatText("%04u_%02u_%02u_%02u_%02u_%02u", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 std::string MakeCipherOutputStem(const std::string& shortName, const std::string& timeStamp,
@@ -307,23 +306,20 @@ std::string MakeCipherOutputStem(const std::string& shortName, const std::string
     return stem;
 }
 
-void CipherClockSeam::Set(std::function<std::tm()> clock)
+void CipherClockSeam::Set(std::function<tessarin::sys::LocalTime()> clock)
 {
     std::lock_guard<std::mutex> lock(g_clockLock);
     g_clock = std::move(clock);
 }
 
-std::tm CipherClockSeam::Now()
+tessarin::sys::LocalTime CipherClockSeam::Now()
 {
     {
         std::lock_guard<std::mutex> lock(g_clockLock);
         if (g_clock)
             return g_clock();
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    return tessarin::sys::GetLocalTime();
 }
 
 CipherJobOutcome RunCipherJob(const CipherJobSettings& settings, CInputSource& source,

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "cipher/CipherTable.h"
+#include "platform/sys/LocalTime.h"
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,7 +36,7 @@ std::string CipherTextToBytes(CipherTextFormat format, const std::string& text, 
                               std::vector<std::uint8_t>& bytes);
 
 /** "yyyy_mm_dd_hh_mm_ss" of a local time. */
-std::string FormatCipherTimeStamp(const std::tm& time);
+std::string FormatCipherTimeStamp(const tessarin::sys::LocalTime& time);
 
 /**
  * The name of an output without ".bin" / ".hex": shortName, "_" and timeStamp when one is given ("_" only
@@ -101,8 +101,8 @@ struct CipherJobOutcome
 class CipherClockSeam
 {
 public:
-    static void Set(std::function<std::tm()> clock);
-    static std::tm Now();
+    static void Set(std::function<tessarin::sys::LocalTime()> clock);
+    static tessarin::sys::LocalTime Now();
 };
 
 /**

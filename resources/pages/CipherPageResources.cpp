@@ -21,8 +21,8 @@ constexpr ControlTemplate kCipherControls[] = {
     {K::Label, kStaticId, "IV", 11, 32, 26, 8},
     {K::ComboBox, IDC_CIPHER_IV_FORMAT, nullptr, 38, 30, 70, 12, s::TabStop},
     {K::Edit, IDC_CIPHER_IV, nullptr, 112, 30, 308, 12, s::TabStop | s::AutoHScroll},
-    {K::Label, IDC_CIPHER_KEYS_NOTE, "For multiple keys (as for triple DES), type them one after the other in the Key field.", 11,
-     45, 409, 8},
+    {K::Label, IDC_CIPHER_KEYS_NOTE,
+     "For multiple keys (as for triple DES), type them one after the other in the Key field.", 11, 45, 409, 8},
     {K::Label, IDC_CIPHER_LENGTH_NOTE,
      "With several ciphers checked, keys and IVs are cut or zero-extended to each cipher's size: type the longest "
      "length needed.",
@@ -68,7 +68,7 @@ struct IconSource
     int id;
     const char* source;
 };
-// Drawn icons where the program has them, the desktop theme's for the rest.
+// The desktop theme's icons where the program has none of its own (Encode and Decode come with the RSA page's).
 constexpr IconSource kIcons[] = {
     {IDI_CIPHER_UNCHECK_ALL, "theme:edit-clear"},       {IDI_CIPHER_CHECK_SELECTED, "theme:object-select"},
     {IDI_CIPHER_UNCHECK_SELECTED, "theme:list-remove"}, {IDI_CIPHER_ENCODE, "theme:document-encrypt"},

@@ -51,13 +51,7 @@ TEST(CipherTextToBytes, FormatsAndRefusals)
 
 TEST(CipherOutputNames, StemAndTimeStamp)
 {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 4;
-    t.tm_hour = 5;
-    t.tm_min = 6;
-    t.tm_sec = 7;
+    const tessarin::sys::LocalTime t{2026, 3, 4, 5, 6, 7};
     const std::string stamp = FormatCipherTimeStamp(t);
     EXPECT_EQ(stamp, "2026_03_04_05_06_07");
 

@@ -193,16 +193,7 @@ public:
 
     static void FixClock()
     {
-        CipherClockSeam::Set([] {
-            std::tm t{};
-            t.tm_year = 2026 - 1900;
-            t.tm_mon = 2;
-            t.tm_mday = 4;
-            t.tm_hour = 5;
-            t.tm_min = 6;
-            t.tm_sec = 7;
-            return t;
-        });
+        CipherClockSeam::Set([] { return tessarin::sys::LocalTime{2026, 3, 4, 5, 6, 7}; });
     }
 
     TempDir m_config;
@@ -423,7 +414,7 @@ TEST_F(CipherPage, CancelDuringAFolderRunKeepsWhatWasMade)
             changed.notify_all();
             changed.wait(guard, [&] { return released; });
         }
-        return std::tm{};
+        return tessarin::sys::LocalTime{};
     });
     Start();
     SetInput(1, folder.Path());
@@ -448,7 +439,7 @@ TEST_F(CipherPage, CancelDuringAFolderRunKeepsWhatWasMade)
     EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
     // The first file with both rows, the second with its first row (Blowfish comes before AES in the list);
     // nothing of the later files.
-    const std::string stamp = "_1900_01_00_00_00_00";
+    const std::string stamp = "_0000_00_00_00_00_00";
     const std::vector<std::string> made = {folder.File("f0.txt" + stamp + ".Blowfish.CBC.bin"),
                                            folder.File("f0.txt" + stamp + ".AES.CBC.bin"),
                                            folder.File("f1.txt" + stamp + ".Blowfish.CBC.bin")};
