@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hashing/Base64Operations.h"
 
+#include "data/EngineErrors.h"
 #include "data/IDataProviderSink.h"
 #include "data/IDataProviderSource.h"
-#include "data/EngineErrors.h"
 
 #include <cryptopp/algparam.h>
 #include <cryptopp/argnames.h>

@@ -3,9 +3,9 @@
 
 #include "hashing/DigestOperations.h"
 
+#include "data/EngineErrors.h"
 #include "data/IDataProviderSource.h"
 #include "hashing/BasicSum.h"
-#include "data/EngineErrors.h"
 #include "hashing/detail/LendingHash.h"
 
 #include <cryptopp/adler32.h>

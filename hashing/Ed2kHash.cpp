@@ -3,8 +3,8 @@
 
 #include "hashing/Ed2kHash.h"
 
-#include "data/IDataProvider.h"
 #include "data/EngineErrors.h"
+#include "data/IDataProvider.h"
 #include "data/ProviderWindowReader.h"
 
 #include <cryptopp/filters.h>

@@ -3,8 +3,8 @@
 
 #include "hashing/KeyedDigestOperations.h"
 
-#include "hashing/DigestOperations.h"
 #include "data/EngineErrors.h"
+#include "hashing/DigestOperations.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/lsh.h>

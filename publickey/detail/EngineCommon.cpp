@@ -5,9 +5,9 @@
 #include "data/IDataProviderSink.h"
 #include "data/IDataProviderSource.h"
 
+#include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
-#include <cryptopp/eccrypto.h>
 #include <cryptopp/misc.h>
 
 namespace tessarin::pk {

@@ -143,10 +143,8 @@ void PrintTo(const ReadFaultCase& c, std::ostream* os)
 }
 
 const ReadFaultCase kReadFaults[] = {
-    {"EmptySuccessAtStart", ReadFault::EmptySuccess, 0},
-    {"FailureAtStart", ReadFault::Failure, 0},
-    {"EmptySuccessMidBlock", ReadFault::EmptySuccess, 300001},
-    {"FailureMidBlock", ReadFault::Failure, 300001},
+    {"EmptySuccessAtStart", ReadFault::EmptySuccess, 0},       {"FailureAtStart", ReadFault::Failure, 0},
+    {"EmptySuccessMidBlock", ReadFault::EmptySuccess, 300001}, {"FailureMidBlock", ReadFault::Failure, 300001},
     {"FailureInSmallTail", ReadFault::Failure, 1048576 + 100},
 };
 

@@ -189,14 +189,10 @@ TEST(PublicPointOffTheCurve, IsRefusedByEncryptionConversionAndKeyInformation)
              InputBuffer data("message");
              return Encrypt_ECIES_EC2N(key, 0, nullptr, 0, data.Get(), 0, data.Size(), out, 0, e, s);
          }},
-        {"ecp_pub.spki.der",
-         [](IDataProvider* key, IDataProvider* out, char* e, int s) {
-             return ConvertKeyDerToPem_EcPublicKey_ECP(key, 0, out, e, s);
-         }},
-        {"ec2n_pub.spki.der",
-         [](IDataProvider* key, IDataProvider* out, char* e, int s) {
-             return ConvertKeyDerToPem_EcPublicKey_EC2N(key, 0, out, e, s);
-         }},
+        {"ecp_pub.spki.der", [](IDataProvider* key, IDataProvider* out, char* e,
+                                int s) { return ConvertKeyDerToPem_EcPublicKey_ECP(key, 0, out, e, s); }},
+        {"ec2n_pub.spki.der", [](IDataProvider* key, IDataProvider* out, char* e,
+                                 int s) { return ConvertKeyDerToPem_EcPublicKey_EC2N(key, 0, out, e, s); }},
         {"ecp_pub.spki.der",
          [](IDataProvider* key, IDataProvider*, char* e, int s) {
              return GetKeyInfo_EcPublicKey_ECP(key, KeyEncoding_Der, e, s).empty() ? 0 : 1;
@@ -205,10 +201,8 @@ TEST(PublicPointOffTheCurve, IsRefusedByEncryptionConversionAndKeyInformation)
          [](IDataProvider* key, IDataProvider*, char* e, int s) {
              return GetKeyInfo_EcPublicKey_ECP(key, KeyEncoding_Pem, e, s).empty() ? 0 : 1;
          }},
-        {"ec2n_pub.spki.pem",
-         [](IDataProvider* key, IDataProvider* out, char* e, int s) {
-             return ConvertKeyPemToDer_EcPublicKey_EC2N(key, out, 0, e, s);
-         }},
+        {"ec2n_pub.spki.pem", [](IDataProvider* key, IDataProvider* out, char* e,
+                                 int s) { return ConvertKeyPemToDer_EcPublicKey_EC2N(key, out, 0, e, s); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
