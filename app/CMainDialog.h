@@ -5,6 +5,7 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -59,6 +60,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CRsaTab& RsaTab() { return m_rsaTab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -119,4 +121,7 @@ private:
     bool m_inputNamesFolder = false;
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
+
+    // The working pages (destroyed before the members above).
+    CRsaTab m_rsaTab{this};
 };
