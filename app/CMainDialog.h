@@ -6,6 +6,7 @@
 #include "app/COptions.h"
 #include "app/ITabHost.h"
 #include "app/tabs/CBase64Tab.h"
+#include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -60,6 +61,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CRsaTab& RsaTab() { return m_rsaTab; }
     CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
@@ -122,4 +124,7 @@ private:
     bool m_inputNamesFolder = false;
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
+
+    // The working pages (destroyed before the members above).
+    CRsaTab m_rsaTab{this};
 };
