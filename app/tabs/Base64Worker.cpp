@@ -100,7 +100,7 @@ private:
             return;
         }
 
-        if (m_mode == OutputMode_Directory) {
+        if (m_mode == OutputMode_SingleFolder) {
             std::string error;
             m_outputFolder = PrepareOutputDirectory(m_request.outputText, error);
             if (m_outputFolder.empty()) {
@@ -128,7 +128,7 @@ private:
             m_errors.PrependErrorHeader();
             m_ui.ShowError(m_errors.Text());
         }
-        if (m_mode == OutputMode_Directory) {
+        if (m_mode == OutputMode_SingleFolder) {
             if (!m_written.empty() &&
                 m_ui.AskQuestion("Operation completed\r\nDo you want to open the output directory ?"))
                 m_ui.ShowFilesInFolder(m_outputFolder, m_written);

@@ -3,6 +3,8 @@
 // file, files beside the inputs or one folder, with the status, progress, cancel and final messages.
 #pragma once
 
+#include "app/tabs/OutputMode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,15 +15,6 @@ class IDataProvider;
 namespace tessarin::sys {
 class Event;
 }
-
-/** Where the results go (the same values as on the key pages). */
-enum OutputMode : int
-{
-    OutputMode_Buffer = 0,      // the page's result box
-    OutputMode_File = 1,        // the one file named in the output combo
-    OutputMode_NextToInput = 2, // beside each input file
-    OutputMode_Directory = 3,   // all in the folder named in the output combo
-};
 
 /** What a run needs, taken from the page when its command starts. */
 struct Base64Request

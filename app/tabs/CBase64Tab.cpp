@@ -148,7 +148,7 @@ CHistoryComboBox* CBase64Tab::ShownHistory() const
 int CBase64Tab::GetOutputMode() const
 {
     if (m_listInput)
-        return IsDlgButtonChecked(IDC_BASE64_SINGLE_FOLDER)   ? OutputMode_Directory
+        return IsDlgButtonChecked(IDC_BASE64_SINGLE_FOLDER)   ? OutputMode_SingleFolder
                : IsDlgButtonChecked(IDC_BASE64_NEXT_TO_INPUT) ? OutputMode_NextToInput
                                                               : OutputMode_Buffer;
     return IsDlgButtonChecked(IDC_BASE64_OUTPUT_FILE) ? OutputMode_File : OutputMode_Buffer;

@@ -243,7 +243,7 @@ TEST_F(Base64Page, FolderIntoOneNewFolderThenDecodedBackAndShown)
     Write("in/two.bin", Sample());
     SetInput(1, m_data.File("in"));
     Check(IDC_BASE64_SINGLE_FOLDER);
-    EXPECT_EQ(Page().GetOutputMode(), OutputMode_Directory);
+    EXPECT_EQ(Page().GetOutputMode(), OutputMode_SingleFolder);
     const std::string encoded = m_data.File("out/encoded");
     SetOutput(encoded);
     SavePicture(m_dialog->GetWindow(), "base64-page-folder");
