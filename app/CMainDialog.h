@@ -5,6 +5,7 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
@@ -60,6 +61,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
@@ -80,6 +82,7 @@ protected:
 
     /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
     std::vector<CWorkingPage*> m_workingPages;
+    CCipherTab m_cipherTab{this};
 
 private:
     enum History
