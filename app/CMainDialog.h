@@ -5,6 +5,7 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
@@ -63,6 +64,7 @@ public:
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
     CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
+    CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -111,6 +113,7 @@ private:
 
     COptions m_options;
     std::string m_iniPath;
+    CBase64Tab m_base64Tab{this};
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
     std::unique_ptr<CTabPageHost> m_tabHost;
