@@ -19,12 +19,12 @@
 #include "resources/pages/RsaPageIds.h"
 #include "tests/app/tabs/rsa/RsaFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -42,6 +42,12 @@ namespace {
 
 using namespace tessarin::ui;
 using tessarin::test::TempDir;
+constexpr int kWorkerTimeoutMs = 120000; // key generation under the sanitizers
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    return tessarin::test::PumpUntil(done, kWorkerTimeoutMs);
+}
 namespace fs = std::filesystem;
 
 std::string ReadFile(const std::string& path)
@@ -81,18 +87,6 @@ std::string Base64(const std::string& bytes, bool url)
         out += '=';
     }
     return out;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 void SavePicture(QWidget* window, const std::string& name)
@@ -376,8 +370,8 @@ TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)
         // While the worker runs: the five commands off, Cancel on (a list), the page busy.
         std::vector<bool> enabled;
         watch.onShow = [&] {
-            for (int id : {IDC_RSA_GENERATE, IDC_RSA_ENCODE, IDC_RSA_DECODE, IDC_RSA_SIGN, IDC_RSA_VERIFY,
-                           IDC_RSA_CANCEL})
+            for (int id :
+                 {IDC_RSA_GENERATE, IDC_RSA_ENCODE, IDC_RSA_DECODE, IDC_RSA_SIGN, IDC_RSA_VERIFY, IDC_RSA_CANCEL})
                 enabled.push_back(Page().GetDlgItem(id)->isEnabled());
             enabled.push_back(Page().IsBusy());
         };
