@@ -5,6 +5,7 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -59,6 +60,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CEllipticTab& EllipticTab() { return m_ellipticTab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -78,6 +80,7 @@ protected:
 
     /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
     std::vector<CWorkingPage*> m_workingPages;
+    CEllipticTab m_ellipticTab{this};
 
 private:
     enum History

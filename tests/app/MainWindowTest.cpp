@@ -448,7 +448,8 @@ TEST_F(MainWindow, AboutPage)
     withLinks->AboutTab().SetAddresses(addresses);
     ASSERT_NE(withLinks->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM), nullptr);
     withLinks->GetWindow()->show();
-    withLinks->GetDlgItemAs<QTabWidget>(IDC_TABS)->setCurrentIndex(1);
+    auto* withLinksTabs = withLinks->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    withLinksTabs->setCurrentIndex(withLinksTabs->count() - 1); // "About" is the last page
     QCoreApplication::processEvents();
     EXPECT_TRUE(Visible(withLinks->AboutTab(), IDC_ABOUT_DONATE));
     SavePicture(withLinks->GetWindow(), "about-with-addresses");
