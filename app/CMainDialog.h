@@ -5,6 +5,7 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CRsaTab.h"
 #include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
@@ -60,6 +61,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CRsaTab& RsaTab() { return m_rsaTab; }
     CEllipticTab& EllipticTab() { return m_ellipticTab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
@@ -80,7 +82,6 @@ protected:
 
     /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
     std::vector<CWorkingPage*> m_workingPages;
-    CEllipticTab m_ellipticTab{this};
 
 private:
     enum History
@@ -122,4 +123,8 @@ private:
     bool m_inputNamesFolder = false;
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
+
+    // The working pages (destroyed before the members above).
+    CRsaTab m_rsaTab{this};
+    CEllipticTab m_ellipticTab{this};
 };

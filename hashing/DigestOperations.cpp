@@ -5,11 +5,11 @@
 
 #include "data/IDataProviderSource.h"
 #include "hashing/BasicSum.h"
+#include "hashing/backends/Blake2Backend.h"
 #include "hashing/detail/ErrorText.h"
 #include "hashing/detail/LendingHash.h"
 
 #include <cryptopp/adler32.h>
-#include <cryptopp/blake2.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
 #include <cryptopp/keccak.h>
@@ -186,12 +186,12 @@ std::string ComputeHash_RIPEMD320(IDataProvider* data, uint64_t start, uint64_t 
 
 std::string ComputeHash_BLAKE2s(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize)
 {
-    return ComputeRow<BLAKE2s>(data, start, size, errorText, errorTextSize);
+    return ComputeRow<hashing_detail::LibB2Blake2s>(data, start, size, errorText, errorTextSize);
 }
 
 std::string ComputeHash_BLAKE2b(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize)
 {
-    return ComputeRow<BLAKE2b>(data, start, size, errorText, errorTextSize);
+    return ComputeRow<hashing_detail::LibB2Blake2b>(data, start, size, errorText, errorTextSize);
 }
 
 std::string ComputeHash_PanamaLittleEndian(IDataProvider* data, uint64_t start, uint64_t size, char* errorText,

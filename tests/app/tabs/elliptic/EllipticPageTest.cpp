@@ -192,7 +192,7 @@ TEST_F(EllipticPage, AListInputSwitchesTheOutputLayoutAndTheSignatureEdit)
         EXPECT_FALSE(Visible(id)) << id;
     for (int id : {IDC_EC_FILE_FORMAT_LABEL, IDC_EC_OUTPUT_BESIDE_INPUT, IDC_EC_OUTPUT_SINGLE_FOLDER})
         EXPECT_TRUE(Visible(id)) << id;
-    EXPECT_EQ(Page().GetOutputMode(), OutputMode_BesideInput);
+    EXPECT_EQ(Page().GetOutputMode(), OutputMode_NextToInput);
     Page().CheckDlgButton(IDC_EC_OUTPUT_SINGLE_FOLDER, true);
     EXPECT_EQ(Page().GetOutputMode(), OutputMode_SingleFolder);
     EXPECT_GT(Page().GetDlgItem(IDC_EC_OUTPUT_PATH)->x(), Page().GetDlgItem(IDC_EC_OUTPUT_SINGLE_FOLDER)->x());
@@ -215,6 +215,7 @@ TEST_F(EllipticPage, AListInputSwitchesTheOutputLayoutAndTheSignatureEdit)
 
 TEST_F(EllipticPage, DropsFillTheEditUnderThePoint)
 {
+    std::filesystem::create_directories(m_data.File("keys"));
     const std::string key = m_data.Write("keys/public.bin", "x");
     DropOn(IDC_EC_PUBLIC_KEY, key);
     EXPECT_EQ(Page().GetDlgItemText(IDC_EC_PUBLIC_KEY), key);
@@ -248,12 +249,11 @@ TEST_F(EllipticPage, PathsAreCheckedBeforeUse)
     provider.SetFileName(input.c_str());
     ASSERT_EQ(provider.Open(), 1);
     Page().SetDlgItemText(IDC_EC_OUTPUT_PATH, "");
-    EXPECT_FALSE(Page().GetOutputFilePath(path, &provider));
+    EXPECT_FALSE(Page().GetOutputFilePath(&provider, path));
     Page().SetDlgItemText(IDC_EC_OUTPUT_PATH, input);
-    EXPECT_FALSE(Page().GetOutputFilePath(path, &provider));
-    path.clear();
+    EXPECT_FALSE(Page().GetOutputFilePath(&provider, path));
     Page().SetDlgItemText(IDC_EC_OUTPUT_PATH, m_data.File("out/deeper/result.bin"));
-    EXPECT_TRUE(Page().GetOutputFilePath(path, &provider));
+    EXPECT_TRUE(Page().GetOutputFilePath(&provider, path));
     EXPECT_EQ(path, m_data.File("out/deeper/result.bin"));
     EXPECT_TRUE(std::filesystem::is_directory(m_data.File("out/deeper")));
 
