@@ -5,6 +5,7 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
 #include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
@@ -61,6 +62,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
     CEllipticTab& EllipticTab() { return m_ellipticTab; }
     /** True while the input names a folder (the folder buttons are shown). */
@@ -82,6 +84,7 @@ protected:
 
     /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
     std::vector<CWorkingPage*> m_workingPages;
+    CCipherTab m_cipherTab{this};
 
 private:
     enum History

@@ -154,7 +154,6 @@ private:
     void RunGenerate(KeyRun& run);
     bool GetKeyPath(int editId, bool required, const char* missingMessage, std::string& path);
     SecretBytes ReadSeed(CComboBoxControl* kind, int editId) const;
-    void ShowInFileManager(const std::vector<std::string>& files);
 
     PublicKeyPageIds m_ids;
     std::string m_placeholder;
