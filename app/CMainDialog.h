@@ -5,6 +5,7 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
 #include "app/tabs/CEllipticTab.h"
@@ -65,6 +66,7 @@ public:
     CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
     CEllipticTab& EllipticTab() { return m_ellipticTab; }
+    CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -113,6 +115,7 @@ private:
 
     COptions m_options;
     std::string m_iniPath;
+    CBase64Tab m_base64Tab{this};
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
     std::unique_ptr<CTabPageHost> m_tabHost;

@@ -449,7 +449,9 @@ TEST_F(MainWindow, AboutPage)
     ASSERT_NE(withLinks->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM), nullptr);
     withLinks->GetWindow()->show();
     auto* withLinksTabs = withLinks->GetDlgItemAs<QTabWidget>(IDC_TABS);
-    withLinksTabs->setCurrentIndex(withLinksTabs->count() - 1); // "About" is the last page
+    for (int i = 0; i < withLinksTabs->count(); ++i)
+        if (withLinksTabs->tabText(i) == "About")
+            withLinksTabs->setCurrentIndex(i);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Visible(withLinks->AboutTab(), IDC_ABOUT_DONATE));
     SavePicture(withLinks->GetWindow(), "about-with-addresses");
