@@ -5,7 +5,10 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CBase64Tab.h"
+#include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
+#include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -60,7 +63,10 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
+    CEllipticTab& EllipticTab() { return m_ellipticTab; }
+    CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -80,6 +86,7 @@ protected:
 
     /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
     std::vector<CWorkingPage*> m_workingPages;
+    CCipherTab m_cipherTab{this};
 
 private:
     enum History
@@ -108,6 +115,7 @@ private:
 
     COptions m_options;
     std::string m_iniPath;
+    CBase64Tab m_base64Tab{this};
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
     std::unique_ptr<CTabPageHost> m_tabHost;
@@ -124,4 +132,5 @@ private:
 
     // The working pages (destroyed before the members above).
     CRsaTab m_rsaTab{this};
+    CEllipticTab m_ellipticTab{this};
 };

@@ -6,6 +6,7 @@
 #include "app/tabs/CKeysInfoDialog.h"
 #include "app/tabs/CSignatureResultsDialog.h"
 #include "app/tabs/PublicKeyFiles.h"
+#include "app/tabs/TabHelpers.h"
 #include "data/CExpandableBufferDataProvider.h"
 #include "data/CFileDataProvider.h"
 #include "framework/CWideStringBuffer.h"
@@ -15,7 +16,6 @@
 #include "hashing/Base64Operations.h"
 #include "platform/sys/TextCodec.h"
 #include "platform/ui/FileDialogs.h"
-#include "platform/ui/Shell.h"
 #include "publickey/KeyConversions.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/RsaPageIds.h"
@@ -146,6 +146,7 @@ bool CPublicKeyPage::OnInitDialog()
     for (auto [id, icon] : icons)
         SetButtonIcon(id, icon, 16, 16);
     EnableDlgItem(m_ids.cancel, false);
+    InstallEditSelectAll(*this, m_ids.result);
 
     // The file-list controls take the places of the single-input ones.
     QWidget* file = GetDlgItem(m_ids.outputFile);
@@ -331,11 +332,12 @@ void CPublicKeyPage::OnCommand(int id, int code)
         if (browser.Browse(GetWindow(), GetApplicationDirectory().c_str(), "Select output directory"))
             SetDlgItemText(id == m_ids.keyFolderBrowse ? m_ids.keyFolder : m_ids.output, browser.GetPath());
     } else if (id == m_ids.publicKeyBrowse || id == m_ids.privateKeyBrowse) {
-        PickFile(*this, FileFilter::Key, id == m_ids.publicKeyBrowse ? m_ids.publicKey : m_ids.privateKey);
+        PickFileIntoEdit(*this, PickFileFilter::KeyFile,
+                         id == m_ids.publicKeyBrowse ? m_ids.publicKey : m_ids.privateKey);
     } else if (id == m_ids.signatureBrowse) {
-        PickFile(*this, FileFilter::Signature, m_ids.signature);
+        PickFileIntoEdit(*this, PickFileFilter::SignatureFile, m_ids.signature);
     } else if (id == m_ids.outputBrowse) {
-        PickFile(*this, FileFilter::Output, m_ids.output);
+        PickFileIntoEdit(*this, PickFileFilter::OutputFile, m_ids.output);
     } else if (id == m_ids.generate) {
         GenerateKeys();
     } else if (id == m_ids.convert) {
@@ -427,12 +429,7 @@ bool CPublicKeyPage::GetOutputFilePath(IDataProvider* input, std::string& path)
 
 SecretBytes CPublicKeyPage::ReadSeed(CComboBoxControl* kind, int editId) const
 {
-    return ReadTypedBytes(kind ? kind->GetSelection() : -1, GetDlgItemText(editId));
-}
-
-void CPublicKeyPage::ShowInFileManager(const std::vector<std::string>& files)
-{
-    tessarin::ui::ShowItemsInFileManager(files);
+    return kind ? SecretBytes(ReadTypedBuffer(*kind, *this, editId)) : SecretBytes();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -556,7 +553,7 @@ void CPublicKeyPage::RunGenerate(KeyRun& run)
         host->SetStatusText(profile.name + " keys Generation Completed");
         if (ShowMessage("Key generation successfully completed\r\nDo you want to open the output directory ?",
                         MessageKindQuestion) == tessarin::ui::IDYES)
-            ShowInFileManager(written);
+            OpenFolderAndSelectFiles(run.folder, written);
     } else if (opened) {
         host->SetStatusText(profile.name + " keys Generation Failure");
         ShowError(EngineErrorText(profile.name + " keys Generation Failure", error));
@@ -988,7 +985,7 @@ void CPublicKeyPage::RunData(DataRun& run)
     if (run.mode == OutputMode_SingleFolder) {
         if (!generated.empty() && ShowMessage("Operation completed\r\nDo you want to open the output directory ?",
                                               MessageKindQuestion) == tessarin::ui::IDYES)
-            ShowInFileManager(generated);
+            OpenFolderAndSelectFiles(run.outputFolder, generated);
     } else if (!errors.Count() && run.successBox) {
         ShowMessage("Operation Completed", MessageKindInformation);
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/CWorkingPage.h"
+#include "app/tabs/OutputMode.h"
 #include "app/tabs/PublicKeyFiles.h"
 #include "framework/ui/CComboBoxControl.h"
 
@@ -86,15 +87,6 @@ struct PublicKeyProfile
     int resultsIconId = 0;
 };
 
-/** Where a data command puts its results. */
-enum OutputMode : int
-{
-    OutputMode_Buffer = 0,      ///< the page's result text
-    OutputMode_File = 1,        ///< the one file named on the page
-    OutputMode_NextToInput = 2, ///< each output next to its input file
-    OutputMode_SingleFolder = 3 ///< every output in the folder named on the page
-};
-
 class CPublicKeyPage : public CWorkingPage, public IComboListener
 {
 public:
@@ -154,7 +146,6 @@ private:
     void RunGenerate(KeyRun& run);
     bool GetKeyPath(int editId, bool required, const char* missingMessage, std::string& path);
     SecretBytes ReadSeed(CComboBoxControl* kind, int editId) const;
-    void ShowInFileManager(const std::vector<std::string>& files);
 
     PublicKeyPageIds m_ids;
     std::string m_placeholder;

@@ -4,11 +4,7 @@
 #include "data/CExpandableBufferDataProvider.h"
 #include "data/CFileDataProvider.h"
 #include "framework/PathUtils.h"
-#include "framework/TextUtils.h"
-#include "framework/ui/CDialogBase.h"
-#include "framework/ui/ShellDialogs.h"
 #include "hashing/Base64Operations.h"
-#include "platform/sys/TextCodec.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,24 +23,6 @@ void SecretBytes::Wipe()
     if (!m_bytes.empty())
         explicit_bzero(m_bytes.data(), m_bytes.size());
     m_bytes.clear();
-}
-
-SecretBytes ReadTypedBytes(int kind, const std::string& text)
-{
-    switch (kind) {
-    case 0:
-        return SecretBytes(HexTextToBytes(text));
-    case 1:
-        return SecretBytes(std::vector<std::uint8_t>(text.begin(), text.end()));
-    case 2: {
-        std::string units = tessarin::sys::StringToUtf16LeBytes(tessarin::sys::Utf8ToUtf16(text));
-        SecretBytes bytes(std::vector<std::uint8_t>(units.begin(), units.end()));
-        explicit_bzero(units.data(), units.size());
-        return bytes;
-    }
-    default:
-        return {};
-    }
 }
 
 ProviderPtr NewMemoryProvider()
@@ -155,44 +133,5 @@ KeyFileSet ChooseKeyFileNames(const std::string& folder, const std::string& tag,
             taken = taken || (!path->empty() && FileExists(*path));
         if (!taken || n == 1000)
             return set;
-    }
-}
-
-std::string FileOpenErrorText(const std::string& path, bool forWriting)
-{
-    return "Error opening file " + path + (forWriting ? " for writing" : "");
-}
-
-std::string EngineErrorText(const std::string& message, const char* engineText)
-{
-    if (!engineText || !engineText[0])
-        return message;
-    return message + ": " + std::string(Utf8Prefix(engineText, 1023));
-}
-
-void PickFile(CDialogBase& dialog, FileFilter filter, int editId)
-{
-    tessarin::ui::FileDialogRequest request;
-    request.owner = dialog.GetWindow();
-    request.title = "Select File";
-    switch (filter) {
-    case FileFilter::Key:
-        request.filters = {{"Bin,Hex,Txt,Pem", "*.bin;*.hex;*.txt;*.pem"}, {"All", "*.*"}};
-        break;
-    case FileFilter::Signature:
-        request.filters = {{"Sig", "*.sig"}, {"All", "*.*"}};
-        break;
-    case FileFilter::Output:
-        request.filters = {{"All", "*.*"}};
-        request.mustExist = false;
-        break;
-    }
-    std::vector<std::string> files;
-    if (filter == FileFilter::Output) {
-        std::string path;
-        if (ShowSaveFileDialog(request, path))
-            dialog.SetDlgItemText(editId, path);
-    } else if (ShowOpenFileDialog(request, files) && !files.empty()) {
-        dialog.SetDlgItemText(editId, files.front());
     }
 }

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-class CDialogBase;
-
 struct ReleaseProvider
 {
     void operator()(IDataProvider* provider) const
@@ -40,9 +38,6 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
 };
-
-/** The bytes of a typed text by the kind list's index: 0 hex digits, 1 UTF-8, 2 UTF-16LE; other: none. */
-SecretBytes ReadTypedBytes(int kind, const std::string& text);
 
 /** An open, writable, empty memory provider (4096 bytes reserved); null when memory fails. */
 ProviderPtr NewMemoryProvider();
@@ -83,17 +78,3 @@ struct KeyForms
  */
 KeyFileSet ChooseKeyFileNames(const std::string& folder, const std::string& tag, const tessarin::sys::LocalTime& time,
                               KeyForms forms);
-
-/** "Error opening file %s" or "Error opening file %s for writing". */
-std::string FileOpenErrorText(const std::string& path, bool forWriting);
-/** message alone for an empty engine text, else message + ": " + the text (at most 1023 bytes of it). */
-std::string EngineErrorText(const std::string& message, const char* engineText);
-
-enum class FileFilter
-{
-    Key,       // "Bin,Hex,Txt,Pem" and "All", existing files
-    Signature, // "Sig" and "All", existing files
-    Output,    // "All", any name
-};
-/** The "Select File" dialog; the chosen path goes into the edit editId (a cancel leaves it). */
-void PickFile(CDialogBase& dialog, FileFilter filter, int editId);
