@@ -371,6 +371,12 @@ void CMainDialog::AddWorkingPages()
     //   "Rsa (OAEP SHA1)" (IDD_RSA, IDI_RSA), "Elliptic" (IDD_ELLIPTIC, IDI_ELLIPTIC),
     //   "Base64" (IDD_BASE64, IDI_BASE64);
     // each with AddPage(&page, title, template, icon) and m_workingPages.push_back(&page).
+    AddPage(&m_cipherTab, "Cipher", IDD_CIPHER, IDI_CIPHER);
+    m_workingPages.push_back(&m_cipherTab);
+    AddPage(&m_rsaTab, "Rsa (OAEP SHA1)", IDD_RSA, IDI_RSA);
+    m_workingPages.push_back(&m_rsaTab);
+    AddPage(&m_base64Tab, "Base64", IDD_BASE64, IDI_BASE64);
+    m_workingPages.push_back(&m_base64Tab);
 }
 
 void CMainDialog::AddExtraTabs() {}

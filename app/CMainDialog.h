@@ -5,6 +5,9 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CBase64Tab.h"
+#include "app/tabs/CCipherTab.h"
+#include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -59,6 +62,9 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CCipherTab& CipherTab() { return m_cipherTab; }
+    CRsaTab& RsaTab() { return m_rsaTab; }
+    CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -78,6 +84,7 @@ protected:
 
     /** The working pages in tab order; they hear the input type and the drops on their area. */
     std::vector<CWorkingPage*> m_workingPages;
+    CCipherTab m_cipherTab{this};
 
 private:
     enum History
@@ -107,6 +114,7 @@ private:
 
     COptions m_options;
     std::string m_iniPath;
+    CBase64Tab m_base64Tab{this};
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
     std::unique_ptr<CTabPageHost> m_tabHost;
@@ -120,4 +128,7 @@ private:
     bool m_inputNamesFolder = false;
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
+
+    // The working pages (destroyed before the members above).
+    CRsaTab m_rsaTab{this};
 };

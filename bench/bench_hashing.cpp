@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Row functions over a 1 GiB file in the page cache, beside the same Crypto++ hash over the same bytes
-// already in memory. Set TESSARIN_BENCH_DIR to choose where the file goes (default: TMPDIR, else /tmp).
+// already in memory, and BLAKE2b beside `b2sum` on the same file. Set TESSARIN_BENCH_DIR to choose where the file goes
+// (default: TMPDIR, else /tmp).
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 
 #include "bench/bench_file.h"
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,6 +63,16 @@ std::string InMemoryHex()
     return hex;
 }
 
+// b2sum prints the digest in lower case, then the file name.
+std::string B2sumHex()
+{
+    std::string out = tessarin::bench::RunTool({"b2sum", g_fixture->path});
+    std::string hex = out.substr(0, out.find(' '));
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return hex;
+}
+
 // Known answers first: the rows over "abc" (hashlib), then each row over the file equal to the library over
 // the same bytes in memory.
 bool CheckKnownAnswers()
@@ -79,7 +91,8 @@ bool CheckKnownAnswers()
     IDataProvider* file = g_fixture->file;
     return abcOk && ComputeHash_SHA256(file, 0, kFileSize, nullptr, 0) == InMemoryHex<CryptoPP::SHA256>() &&
            ComputeHash_MD5(file, 0, kFileSize, nullptr, 0) == InMemoryHex<CryptoPP::Weak::MD5>() &&
-           ComputeHash_BLAKE2b(file, 0, kFileSize, nullptr, 0) == InMemoryHex<CryptoPP::BLAKE2b>();
+           ComputeHash_BLAKE2b(file, 0, kFileSize, nullptr, 0) == InMemoryHex<CryptoPP::BLAKE2b>() &&
+           B2sumHex() == InMemoryHex<CryptoPP::BLAKE2b>();
 }
 
 template <std::string (*Row)(IDataProvider*, uint64_t, uint64_t, char*, int)>
@@ -125,6 +138,16 @@ BENCHMARK(LibraryInMemory<CryptoPP::BLAKE2b>)
     ->Name("BLAKE2b/CryptoPP_in_memory")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
+
+void B2sumFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (B2sumHex().empty())
+            state.SkipWithError("b2sum failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(B2sumFile)->Name("BLAKE2b/b2sum_file")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 } // namespace
 

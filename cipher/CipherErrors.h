@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cipher engine's error texts and the error-buffer convention (emptied on entry, cut and terminated).
+// The cipher engine's error texts; the error-buffer convention is the engines' one (data/EngineErrors.h).
 #pragma once
 
-#include <cstdint>
+#include "data/EngineErrors.h"
 
 namespace tessarin::cipher {
 
@@ -15,12 +15,8 @@ inline constexpr char kEmptyKeyText[] = "Empty key: the cipher needs a key of at
 inline constexpr char kEmptyIvText[] =
     "Empty IV: encrypting in this mode needs a unique IV (nonce); enter one of at least one byte";
 
-inline constexpr char kNoMemoryText[] = "Not enough memory for the cipher operation";
-
-/** Makes the caller's buffer empty when it is given. */
-void ClearErrorText(char* errorText, int32_t errorTextSize);
-
-/** Copies text into the caller's buffer when it is given: cut to its size and always terminated. */
-void SetErrorText(char* errorText, int32_t errorTextSize, const char* text);
+using tessarin::engine::ClearErrorText;
+using tessarin::engine::GuardOperation;
+using tessarin::engine::SetErrorText;
 
 } // namespace tessarin::cipher

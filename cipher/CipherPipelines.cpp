@@ -140,15 +140,29 @@ int RunAuthenticatedEncryption(IDataProvider* input, uint64_t start, uint64_t si
 
 int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t size, const uint8_t* authData,
                                size_t authDataLength, int32_t tagSize, CipherPadding padding,
+                               CryptoPP::AuthenticatedSymmetricCipher& checkCipher,
                                CryptoPP::AuthenticatedSymmetricCipher& cipher, IDataProvider* output, int32_t* authOK,
                                char* errorText, int32_t errorTextSize)
 {
     ClearErrorText(errorText, errorTextSize);
     if (authOK)
         *authOK = 0;
+    const uint64_t plainSize = size > static_cast<uint64_t>(std::max(tagSize, 0)) ? size - std::max(tagSize, 0) : 0;
     std::unique_ptr<CryptoPP::AuthenticatedDecryptionFilter> filter;
     ChunkSink* sink = nullptr;
     try {
+        // First run: the whole window is authenticated and its plaintext dropped, so a forged or damaged
+        // message never reaches the output, not even for a moment (a killed process, a full disk).
+        CryptoPP::AuthenticatedDecryptionFilter check(checkCipher, new CryptoPP::BitBucket,
+                                                      CryptoPP::AuthenticatedDecryptionFilter::MAC_AT_END,
+                                                      TagLength(tagSize, checkCipher), Scheme(padding));
+        check.ChannelPut(CryptoPP::AAD_CHANNEL, authData, authData ? authDataLength : 0);
+        PumpWindow(input, start, size, check);
+        check.ChannelMessageEnd(CryptoPP::DEFAULT_CHANNEL);
+        if (!check.GetLastResult())
+            throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, kAuthFailureText);
+
+        // Second run: the plaintext is written, and the tag checked again in case the input changed meanwhile.
         sink = new ChunkSink(output);
         filter = std::make_unique<CryptoPP::AuthenticatedDecryptionFilter>(
             cipher, sink, CryptoPP::AuthenticatedDecryptionFilter::MAC_AT_END, TagLength(tagSize, cipher),
@@ -159,15 +173,12 @@ int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t si
         if (!filter->GetLastResult())
             throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, kAuthFailureText);
     } catch (const CryptoPP::Exception& e) {
-        // The filter owns the sink from its construction on (also when that throws); without a filter
-        // nothing was written.
-        if (filter)
-            DiscardOutput(output, sink->GetWriteOffset());
+        // The filter owns the sink from its construction on (also when that throws).
+        DiscardOutput(output, filter ? std::max(sink->GetWriteOffset(), plainSize) : plainSize);
         SetErrorText(errorText, errorTextSize, e.what());
         return 0;
     } catch (const std::bad_alloc&) {
-        if (filter)
-            DiscardOutput(output, sink->GetWriteOffset());
+        DiscardOutput(output, filter ? std::max(sink->GetWriteOffset(), plainSize) : plainSize);
         throw;
     }
     if (authOK)

@@ -29,12 +29,14 @@ int RunAuthenticatedEncryption(IDataProvider* input, uint64_t start, uint64_t si
                                int32_t errorTextSize);
 
 /**
- * Decrypts the window (ciphertext followed by a tag of tagSize bytes) and checks the tag. authOK (may be null)
- * is 0 until the tag has verified, then 1. On any failure, "Authentication Failure" among them, the output is
- * emptied (a memory block is zero-filled), so no unauthenticated plaintext is left behind.
- * Returns 1, or 0 with the reason in errorText.
+ * Decrypts the window (ciphertext followed by a tag of tagSize bytes) and checks the tag before anything is
+ * written: checkCipher authenticates the whole window first and drops its plaintext; only when the tag holds
+ * does cipher (keyed alike) decrypt into output, checking the tag again. authOK (may be null) is 0 until the tag
+ * has verified, then 1. On any failure, "Authentication Failure" among them, the output is emptied (a memory
+ * block is zero-filled). Returns 1, or 0 with the reason in errorText.
  */
 int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t size, const uint8_t* authData,
                                size_t authDataLength, int32_t tagSize, CipherPadding padding,
+                               CryptoPP::AuthenticatedSymmetricCipher& checkCipher,
                                CryptoPP::AuthenticatedSymmetricCipher& cipher, IDataProvider* output, int32_t* authOK,
                                char* errorText, int32_t errorTextSize);

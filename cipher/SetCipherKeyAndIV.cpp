@@ -55,8 +55,7 @@ int SetCipherKeyAndIV(CryptoPP::SimpleKeyingInterface& cipher, const uint8_t* ke
                       const uint8_t* iv, size_t ivLength, char* errorText, int32_t errorTextSize,
                       const CryptoPP::NameValuePairs* extraParams)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, 0, [&] {
         // An empty key would silently become the all-zero key: refuse it instead.
         if (keyLength == 0 || key == nullptr)
             throw CryptoPP::InvalidArgument(kEmptyKeyText);
@@ -85,8 +84,5 @@ int SetCipherKeyAndIV(CryptoPP::SimpleKeyingInterface& cipher, const uint8_t* ke
             false);
         cipher.SetKey(keyBuffer.data(), keyBuffer.size(), CryptoPP::CombinedNameValuePairs(ivParams, extra));
         return 1;
-    } catch (const CryptoPP::Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    }
+    });
 }

@@ -5,6 +5,10 @@ find_package(Threads REQUIRED)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 add_library(Tessarin::cryptopp ALIAS PkgConfig::CRYPTOPP)
 
+# LibB2: BLAKE2b/BLAKE2s with vectorised compression.
+pkg_check_modules(LIBB2 REQUIRED IMPORTED_TARGET libb2)
+add_library(Tessarin::b2 ALIAS PkgConfig::LIBB2)
+
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 add_library(Tessarin::xxhash ALIAS PkgConfig::XXHASH)
 

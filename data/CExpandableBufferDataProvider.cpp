@@ -2,6 +2,8 @@
 // A growing heap block as a provider.
 #include "data/CExpandableBufferDataProvider.h"
 
+#include <cryptopp/misc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,10 @@ CExpandableBufferDataProvider::~CExpandableBufferDataProvider()
 
 void CExpandableBufferDataProvider::FreeBlock()
 {
+    // The block may hold decrypted data or a generated key: nothing of it stays in freed memory.
+    if (m_block) {
+        CryptoPP::SecureWipeBuffer(m_block, static_cast<size_t>(m_capacity));
+    }
     std::free(m_block);
     m_block = nullptr;
     m_size = 0;
@@ -50,12 +56,17 @@ int CExpandableBufferDataProvider::Reserve(std::uint64_t capacity)
     if (capacity > kMaxBlock) {
         return 0;
     }
-    void* grown = std::realloc(m_block, static_cast<size_t>(capacity));
+    // Not realloc: the old block is wiped before it goes back to the heap.
+    auto* grown = static_cast<std::uint8_t*>(std::calloc(static_cast<size_t>(capacity), 1));
     if (!grown) {
         return 0;
     }
-    m_block = static_cast<std::uint8_t*>(grown);
-    std::memset(m_block + m_capacity, 0, static_cast<size_t>(capacity - m_capacity));
+    if (m_block) {
+        std::memcpy(grown, m_block, static_cast<size_t>(m_size));
+        CryptoPP::SecureWipeBuffer(m_block, static_cast<size_t>(m_capacity));
+        std::free(m_block);
+    }
+    m_block = grown;
     m_capacity = capacity;
     return 1;
 }
@@ -149,6 +160,9 @@ int CExpandableBufferDataProvider::SetSize(std::uint64_t size)
     if (size > m_size) {
         // Bytes that become data read as zeros, not as what an earlier, longer content left there.
         std::memset(m_block + m_size, 0, static_cast<size_t>(size - m_size));
+    } else if (m_block) {
+        // What is cut off is wiped, not left behind in the block.
+        CryptoPP::SecureWipeBuffer(m_block + size, static_cast<size_t>(m_size - size));
     }
     m_size = size;
     if (m_position > size) {

@@ -6,8 +6,9 @@
 
 /**
  * Owns its block from Reset / SetBuffer / SetBufferCopy / SetBufferCopyWithCapacity / Reserve until Close
- * or destruction. Calling order for an output: Reset(4096), SetWritable(1), Open, hand to the engine,
- * read GetBuffer and GetSize, Release.
+ * or destruction. It may hold decrypted data or generated keys: a block is wiped before it is freed or
+ * replaced by a larger one, and bytes cut off by SetSize are wiped. Calling order for an output: Reset(4096),
+ * SetWritable(1), Open, hand to the engine, read GetBuffer and GetSize, Release.
  */
 class CExpandableBufferDataProvider : public CBufferDataProvider
 {

@@ -36,10 +36,7 @@ void CopyCut(std::string_view text, char* buffer, std::size_t capacity)
 CFileDataProvider::~CFileDataProvider()
 {
     if (m_open) {
-        if (!m_attached) {
-            sys::CloseFile(m_handle);
-        }
-        SetOpenFlag(0);
+        CFileDataProvider::Close();
     }
 }
 
@@ -75,6 +72,9 @@ int CFileDataProvider::Write(std::uint64_t offset, std::uint64_t count, const vo
     std::uint64_t done = 0;
     const bool ok = sys::WriteFileAt(m_handle, offset, data, count, &done);
     Report(written, done);
+    if (!ok) {
+        m_writeFailed = 1;
+    }
     return ok ? 1 : 0;
 }
 
@@ -123,19 +123,38 @@ int CFileDataProvider::Open()
         return 0;
     }
     m_handle = fd;
+    m_writeFailed = 0;
+    m_replacesContents = m_writable && (m_creationDisposition == kCreateAlways || m_creationDisposition == kCreateNew ||
+                                        m_creationDisposition == kTruncateExisting);
     SetOpenFlag(1);
     return 1;
 }
 
 int CFileDataProvider::Close()
 {
+    int ok = 1;
     if (!m_attached && m_handle >= 0) {
-        sys::CloseFile(m_handle);
+        const bool output = m_openedWritable != 0;
+        if (output && m_writeFailed) {
+            ok = 0;
+        }
+        // Keys and decrypted data are on the disk before anyone is told they were written.
+        if (output && ok && (m_createMode & 0077) == 0 && !sys::SyncFile(m_handle)) {
+            ok = 0;
+        }
+        if (!sys::CloseFile(m_handle)) {
+            ok = 0;
+        }
+        // An output cut short must not stay behind under its name looking complete.
+        if (!ok && output && m_replacesContents) {
+            sys::RemoveFile(m_path);
+        }
     }
     m_handle = kInvalidHandle;
     m_attached = 0;
+    m_writeFailed = 0;
     SetOpenFlag(0);
-    return 1;
+    return ok;
 }
 
 int CFileDataProvider::IsSameFileName(const char* path)
@@ -168,6 +187,7 @@ int CFileDataProvider::SetSize(std::uint64_t size)
         return 0;
     }
     if (!sys::SetEndOfFile(m_handle, size)) {
+        m_writeFailed = 1;
         return 0;
     }
     if (m_position > size) {

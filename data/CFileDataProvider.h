@@ -43,9 +43,17 @@ public:
     ~CFileDataProvider() override;
     /** Turning writable on is refused (0) while open over a read-only descriptor. */
     int SetWritable(int writable) override;
-    /** Position 0; opens the path (or takes the attached descriptor). 0 when the file cannot be opened. */
+    /**
+     * Position 0; opens the path (or takes the attached descriptor). 0 when the file cannot be opened (errno
+     * tells why: see tessarin::sys::OpenFile; only regular files open, and never blocking).
+     */
     int Open() override;
-    /** Closes the descriptor unless attached; forgets it in every case. */
+    /**
+     * Closes the descriptor unless attached; forgets it in every case. For an output: a private file
+     * (SetCreateMode(kModePrivate)) is flushed to the disk first; 0 when a write failed since Open, or the
+     * flush or the close reported an error, and then a file that this Open created or emptied is removed,
+     * so a truncated output never stays behind under its name.
+     */
     int Close() override;
     std::uint32_t GetKindCode() override { return 3; }
     std::uint32_t GetClassCode() override { return 11; }
@@ -98,4 +106,6 @@ private:
     std::uint32_t m_creationDisposition = kOpenExisting;
     std::int32_t m_dispositionFixed = 0;
     unsigned m_createMode = kModeNormal;
+    std::int32_t m_writeFailed = 0;
+    std::int32_t m_replacesContents = 0;
 };

@@ -2,6 +2,8 @@
 // Crypto++ store over a window of a data provider.
 #include "data/IDataProviderStore.h"
 
+#include "data/ProviderWindowReader.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -66,14 +68,11 @@ lword IDataProviderStore::MaxRetrievable() const
     return Remaining() + (m_waiting ? m_pendingLength : 0);
 }
 
-int IDataProviderStore::ReadWindow(std::uint64_t offset, std::uint64_t n, byte* space, std::uint64_t* delivered) const
+bool IDataProviderStore::AnyRetrievable() const
 {
-    // Large pieces go straight from the provider into the target's space: a detour through the small
-    // cache would copy every byte twice.
-    if (n >= m_cache.GetCapacity()) {
-        return m_provider->Read(offset, n, space, delivered);
-    }
-    return m_provider->ReadCached(&m_cache, offset, n, space, delivered);
+    // Never a look-ahead read: one that failed would read as "no more data", and the message would end
+    // (a valid signature of the empty message) before the error came.
+    return MaxRetrievable() != 0;
 }
 
 size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& transferBytes, const std::string& channel,
@@ -96,24 +95,18 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
         transferBytes += m_pendingLength;
         m_pendingLength = 0;
     }
-    bool readFailed = false;
-    while (requested > 0 && m_position < m_windowEnd) {
+    ProviderWindowReader reader(m_provider, m_position, Remaining(), &m_cache);
+    while (requested > 0 && reader.Remaining() > 0) {
         // The target's own space is taken only when it holds the whole piece: a hash lends just the rest of
         // its 64-byte block, and reading in such steps would make the data layer the bottleneck.
         size_t spaceSize = kBlockSize;
-        const size_t piece = static_cast<size_t>(std::min<lword>({requested, kBlockSize, Remaining()}));
+        const size_t piece = static_cast<size_t>(std::min<lword>({requested, kBlockSize, reader.Remaining()}));
         m_space = HelpCreatePutSpace(target, channel, piece, piece, spaceSize);
-        const std::uint64_t n = std::min<std::uint64_t>({requested, spaceSize, Remaining()});
         std::uint64_t delivered = 0;
-        const int ok = ReadWindow(m_position, n, m_space, &delivered);
-        delivered = std::min(delivered, n);
-        if (delivered == 0) {
-            // Nothing arrived before the window's end: a read error, or a file that is shorter than the
-            // window (it shrank, or the window ran past it). Never a quiet, short success.
-            readFailed = true;
-            break;
+        if (!reader.Read(m_space, std::min<std::uint64_t>(requested, spaceSize), &delivered)) {
+            ThrowReadError();
         }
-        m_position += delivered;
+        m_position = reader.Position();
         m_pendingLength = static_cast<size_t>(delivered);
         const size_t blocked = target.ChannelPut2(channel, m_space, m_pendingLength, 0, blocking);
         if (blocked != 0) {
@@ -123,14 +116,9 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
         requested -= delivered;
         transferBytes += delivered;
         m_pendingLength = 0;
-        if (!ok && m_position < m_windowEnd) {
-            // A failed read that delivered part: hand on what arrived, then report the failure.
-            readFailed = true;
-            break;
-        }
     }
-    if (readFailed) {
-        ThrowReadError();
+    if (reader.Failed()) {
+        ThrowReadError(); // a failed read that delivered part: what arrived went on first
     }
     return 0;
 }
@@ -148,28 +136,13 @@ size_t IDataProviderStore::CopyRangeTo2(BufferedTransformation& target, lword& b
         return 0;
     }
     const lword last = std::min(end, available);
-    if (begin == 0 && last == 1) {
-        byte b = 0;
-        std::uint64_t delivered = 0;
-        m_provider->ReadCached(&m_cache, base, 1, &b, &delivered);
-        if (delivered == 0) {
-            return 0;
-        }
-        const size_t blocked = target.ChannelPut(channel, b, blocking);
-        if (blocked == 0) {
-            ++begin;
-        }
-        return blocked;
-    }
+    ProviderWindowReader reader(m_provider, base + begin, last - begin, &m_cache);
     // Pieces go through a buffer of our own: a copy must not disturb the pending put space.
     std::vector<byte> piece(static_cast<size_t>(std::min<lword>(last - begin, kBlockSize)));
     while (begin < last) {
-        const std::uint64_t n = std::min<std::uint64_t>(last - begin, piece.size());
         std::uint64_t delivered = 0;
-        ReadWindow(base + begin, n, piece.data(), &delivered);
-        delivered = std::min(delivered, n);
-        if (delivered == 0) {
-            return 0;
+        if (!reader.Read(piece.data(), piece.size(), &delivered)) {
+            ThrowReadError();
         }
         const size_t blocked = target.ChannelPut2(channel, piece.data(), static_cast<size_t>(delivered), 0, blocking);
         if (blocked != 0) {

@@ -13,9 +13,11 @@
  * Delivers the window (start, size) of a provider as one message. Parameters of StoreInitialize:
  * "IDataProvider" (IDataProvider*, required), "Start" (CryptoPP::lword, default 0) and "Size"
  * (CryptoPP::lword, default: to the provider's end). A closed provider is opened (never closed or released
- * here). The window is read in large blocks straight into the target's put space; a read that fails, or that
- * delivers nothing before the window's end (a file shorter than the window, or one that shrank), throws
- * "IDataProviderStore: error reading from DataProvider" after the bytes that did arrive.
+ * here). The window is read through ProviderWindowReader in large blocks straight into the target's put space
+ * (small pieces through a cache); a read that fails, or that delivers nothing before the window's end (a file
+ * shorter than the window, or one that shrank), throws "IDataProviderStore: error reading from DataProvider"
+ * after the bytes that did arrive, the first byte included, before the message can end; so do copies and
+ * peeks that cannot be delivered.
  */
 class IDataProviderStore : public CryptoPP::Store, private CryptoPP::FilterPutSpaceHelper, public CryptoPP::NotCopyable
 {
@@ -24,6 +26,8 @@ public:
 
     /** window end − position, plus bytes a blocked target has not taken yet. */
     CryptoPP::lword MaxRetrievable() const override;
+    /** MaxRetrievable() != 0: whether bytes remain is known without reading ahead. */
+    bool AnyRetrievable() const override;
     size_t TransferTo2(CryptoPP::BufferedTransformation& target, CryptoPP::lword& transferBytes,
                        const std::string& channel = CryptoPP::DEFAULT_CHANNEL, bool blocking = true) override;
     size_t CopyRangeTo2(CryptoPP::BufferedTransformation& target, CryptoPP::lword& begin,
@@ -40,8 +44,6 @@ public:
 
 private:
     void StoreInitialize(const CryptoPP::NameValuePairs& parameters) override;
-    // Reads n bytes at offset into space: through the cache for small pieces, directly for large ones.
-    int ReadWindow(std::uint64_t offset, std::uint64_t n, CryptoPP::byte* space, std::uint64_t* delivered) const;
     [[noreturn]] static void ThrowReadError();
     std::uint64_t Remaining() const;
 

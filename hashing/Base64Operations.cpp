@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hashing/Base64Operations.h"
 
+#include "data/EngineErrors.h"
 #include "data/IDataProviderSink.h"
 #include "data/IDataProviderSource.h"
-#include "hashing/detail/ErrorText.h"
 
 #include <cryptopp/algparam.h>
 #include <cryptopp/argnames.h>
@@ -13,8 +13,7 @@
 #include <cstdio>
 
 using namespace CryptoPP;
-using hashing_detail::ClearErrorText;
-using hashing_detail::SetErrorText;
+using tessarin::engine::GuardOperation;
 
 namespace {
 
@@ -75,8 +74,7 @@ private:
 int EncodeBase64(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider* output, int url, char* errorText,
                  int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, 0, [&] {
         auto* sink = new IDataProviderSink(output);
         BufferedTransformation* encoder = nullptr;
         if (url != 0) {
@@ -90,17 +88,13 @@ int EncodeBase64(IDataProvider* input, uint64_t start, uint64_t size, IDataProvi
         }
         IDataProviderSource source(input, start, size, true, encoder);
         return 1;
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    }
+    });
 }
 
 int DecodeBase64(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider* output, int url, char* errorText,
                  int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, 0, [&] {
         auto* sink = new IDataProviderSink(output);
         BufferedTransformation* decoder = nullptr;
         if (url != 0) {
@@ -110,8 +104,5 @@ int DecodeBase64(IDataProvider* input, uint64_t start, uint64_t size, IDataProvi
         }
         IDataProviderSource source(input, start, size, true, new Base64TextCheck(url != 0, decoder));
         return 1;
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    }
+    });
 }

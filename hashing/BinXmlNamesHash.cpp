@@ -2,7 +2,7 @@
 // The MS-BinXml names hash over a provider window.
 #include "hashing/BinXmlNamesHash.h"
 
-#include "hashing/CrcWindowReader.h"
+#include "data/ProviderWindowReader.h"
 
 std::optional<uint16_t> ComputeHash_MS_BinXml_Names_Hash(IDataProvider* provider, uint64_t start, uint64_t size)
 {
@@ -10,7 +10,7 @@ std::optional<uint16_t> ComputeHash_MS_BinXml_Names_Hash(IDataProvider* provider
     // A block may end between the two bytes of a unit; the low byte waits here for its partner.
     bool pending = false;
     uint8_t low = 0;
-    const bool complete = ReadProviderWindow(provider, start, size, [&](const uint8_t* data, size_t length) {
+    const bool complete = ForEachWindowBlock(provider, start, size, [&](const uint8_t* data, size_t length) {
         size_t i = 0;
         if (pending && length > 0) {
             h = static_cast<uint16_t>(h * 63u + (low | (data[0] << 8)));

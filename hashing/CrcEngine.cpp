@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "hashing/CrcWindowReader.h"
+#include "data/ProviderWindowReader.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ std::optional<uint64_t> CCrcEngine::ComputeDataProvider(IDataProvider* provider,
     if (!m_ready)
         return std::nullopt;
     uint64_t reg = Begin();
-    const bool complete = ReadProviderWindow(
+    const bool complete = ForEachWindowBlock(
         provider, start, size, [&](const uint8_t* data, size_t length) { reg = Update(reg, data, length); });
     if (!complete)
         return std::nullopt;

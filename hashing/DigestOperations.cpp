@@ -3,13 +3,13 @@
 
 #include "hashing/DigestOperations.h"
 
+#include "data/EngineErrors.h"
 #include "data/IDataProviderSource.h"
 #include "hashing/BasicSum.h"
-#include "hashing/detail/ErrorText.h"
+#include "hashing/backends/Blake2Backend.h"
 #include "hashing/detail/LendingHash.h"
 
 #include <cryptopp/adler32.h>
-#include <cryptopp/blake2.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
 #include <cryptopp/keccak.h>
@@ -28,23 +28,18 @@
 #include <cryptopp/whrlpool.h>
 
 using namespace CryptoPP;
-using hashing_detail::ClearErrorText;
-using hashing_detail::SetErrorText;
+using tessarin::engine::GuardOperation;
 
 std::string HashDataProviderRange(IDataProvider* data, uint64_t start, uint64_t size, HashTransformation& hash,
                                   char* errorText, int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         std::string digest;
         hashing_detail::LendingHash lending(hash);
         IDataProviderSource source(data, start, size, true,
                                    new HashFilter(lending, new HexEncoder(new StringSink(digest), true, 0, "", "")));
         return digest;
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return {};
-    }
+    });
 }
 
 namespace {
@@ -53,14 +48,10 @@ template <class Hash, class... Args>
 std::string ComputeRow(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize,
                        Args... args)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         Hash hash(args...);
         return HashDataProviderRange(data, start, size, hash, errorText, errorTextSize);
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return {};
-    }
+    });
 }
 
 } // namespace
@@ -186,12 +177,12 @@ std::string ComputeHash_RIPEMD320(IDataProvider* data, uint64_t start, uint64_t 
 
 std::string ComputeHash_BLAKE2s(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize)
 {
-    return ComputeRow<BLAKE2s>(data, start, size, errorText, errorTextSize);
+    return ComputeRow<hashing_detail::LibB2Blake2s>(data, start, size, errorText, errorTextSize);
 }
 
 std::string ComputeHash_BLAKE2b(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize)
 {
-    return ComputeRow<BLAKE2b>(data, start, size, errorText, errorTextSize);
+    return ComputeRow<hashing_detail::LibB2Blake2b>(data, start, size, errorText, errorTextSize);
 }
 
 std::string ComputeHash_PanamaLittleEndian(IDataProvider* data, uint64_t start, uint64_t size, char* errorText,

@@ -3,19 +3,18 @@
 
 #include "hashing/Ed2kHash.h"
 
+#include "data/EngineErrors.h"
 #include "data/IDataProvider.h"
-#include "hashing/detail/ErrorText.h"
+#include "data/ProviderWindowReader.h"
 
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
 #include <cryptopp/md4.h>
 
 #include <algorithm>
-#include <vector>
 
 using namespace CryptoPP;
-using hashing_detail::ClearErrorText;
-using hashing_detail::SetErrorText;
+using tessarin::engine::GuardOperation;
 
 namespace {
 
@@ -28,46 +27,40 @@ std::string ToUpperHex(const byte* digest, size_t length)
     return hex;
 }
 
-// Feeds bytes [offset, offset + length) of data to md4; every byte must come.
-void HashChunk(IDataProvider* data, uint64_t offset, uint64_t length, Weak::MD4& md4, std::vector<byte>& buffer)
-{
-    while (length > 0) {
-        const uint64_t want = std::min<uint64_t>(length, buffer.size());
-        uint64_t got = 0;
-        if (data->Read(offset, want, buffer.data(), &got) == 0 || got == 0) {
-            throw Exception(Exception::IO_ERROR, "Ed2kHash Error getting data");
-        }
-        got = std::min(got, want);
-        md4.Update(buffer.data(), static_cast<size_t>(got));
-        offset += got;
-        length -= got;
-    }
-}
-
 } // namespace
 
 std::string ComputeHash_Ed2k(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         Weak::MD4 chunkHash;
+        Weak::MD4 outerHash;
         byte digest[Weak::MD4::DIGESTSIZE];
-        if (size == 0) {
-            // No chunk at all: the value is the MD4 of the empty message, not of an unset digest.
-            chunkHash.Final(digest);
-            return ToUpperHex(digest, sizeof(digest));
-        }
-        if (data == nullptr) {
+        const uint64_t count = size / Ed2kChunkSize + (size % Ed2kChunkSize != 0 ? 1 : 0);
+        // Each chunk's digest goes straight into the outer MD4 once the chunk is full: the same value as
+        // hashing the digests laid end to end.
+        uint64_t inChunk = 0;
+        const bool complete = ForEachWindowBlock(
+            data, start, size,
+            [&](const uint8_t* bytes, size_t length) {
+                while (length > 0) {
+                    const size_t n = static_cast<size_t>(std::min<uint64_t>(length, Ed2kChunkSize - inChunk));
+                    chunkHash.Update(bytes, n);
+                    bytes += n;
+                    length -= n;
+                    inChunk += n;
+                    if (inChunk == Ed2kChunkSize) {
+                        chunkHash.Final(digest);
+                        outerHash.Update(digest, sizeof(digest));
+                        inChunk = 0;
+                    }
+                }
+            },
+            ReadBlockSize);
+        if (!complete) {
             throw Exception(Exception::IO_ERROR, "Ed2kHash Error getting data");
         }
-        const uint64_t count = size / Ed2kChunkSize + (size % Ed2kChunkSize != 0 ? 1 : 0);
-        std::vector<byte> buffer(static_cast<size_t>(std::min<uint64_t>(ReadBlockSize, size)));
-        // The chunk digests go straight into the outer MD4: the same value as hashing them laid end to end.
-        Weak::MD4 outerHash;
-        for (uint64_t i = 0; i < count; ++i) {
-            const uint64_t length = (i + 1 < count) ? Ed2kChunkSize : size - (count - 1) * Ed2kChunkSize;
-            chunkHash.Restart();
-            HashChunk(data, start + i * Ed2kChunkSize, length, chunkHash, buffer);
+        // No chunk at all: the MD4 of the empty message. One chunk: its own digest, not the outer one.
+        if (inChunk > 0 || count == 0) {
             chunkHash.Final(digest);
             outerHash.Update(digest, sizeof(digest));
         }
@@ -75,34 +68,23 @@ std::string ComputeHash_Ed2k(IDataProvider* data, uint64_t start, uint64_t size,
             outerHash.Final(digest);
         }
         return ToUpperHex(digest, sizeof(digest));
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return {};
-    }
+    });
 }
 
 std::string HashBufferHex(const uint8_t* data, uint32_t length, HashTransformation& hash, char* errorText,
                           int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         std::string hex;
         StringSource(data, length, true, new HashFilter(hash, new HexEncoder(new StringSink(hex), true, 0, "", "")));
         return hex;
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return {};
-    }
+    });
 }
 
 std::string Md4BufferHex(const uint8_t* data, uint32_t length, char* errorText, int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
+    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         Weak::MD4 md4;
         return HashBufferHex(data, length, md4, errorText, errorTextSize);
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return {};
-    }
+    });
 }

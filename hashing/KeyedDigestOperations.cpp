@@ -3,8 +3,8 @@
 
 #include "hashing/KeyedDigestOperations.h"
 
+#include "data/EngineErrors.h"
 #include "hashing/DigestOperations.h"
-#include "hashing/detail/ErrorText.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/lsh.h>
@@ -20,8 +20,7 @@
 #include <cryptopp/whrlpool.h>
 
 using namespace CryptoPP;
-using hashing_detail::ClearErrorText;
-using hashing_detail::SetErrorText;
+using tessarin::engine::GuardOperation;
 
 namespace {
 
@@ -29,16 +28,12 @@ template <class Mac>
 std::string ComputeKeyedRow(IDataProvider* data, uint64_t start, uint64_t size, const uint8_t* key, uint32_t keyLength,
                             char* errorText, int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
     // An empty key may come without a buffer; the library copies from the pointer it is given.
     static const byte noKey = 0;
-    try {
+    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         Mac mac(key != nullptr ? key : &noKey, keyLength);
         return HashDataProviderRange(data, start, size, mac, errorText, errorTextSize);
-    } catch (const Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return {};
-    }
+    });
 }
 
 } // namespace

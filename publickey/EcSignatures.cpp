@@ -11,6 +11,18 @@
 using namespace CryptoPP;
 using namespace tessarin::pk;
 
+namespace {
+
+// RFC 8032 5.1.7: S (the signature's second half, little-endian) must be below the group order L.
+bool ScalarBelowOrder(const ed25519Verifier&, const SecByteBlock& signature)
+{
+    static const Integer order("7237005577332262213973186563042994240857116359379907606001950938285454250989");
+    const size_t half = signature.size() / 2;
+    return Integer(signature + half, half, Integer::UNSIGNED, LITTLE_ENDIAN_ORDER) < order;
+}
+
+} // namespace
+
 int Sign_ECDSA_ECP(IDataProvider* keyProvider, int keyIsHex, IDataProvider* dataProvider, uint64_t dataStart,
                    uint64_t dataSize, IDataProvider* outputProvider, int outputAsHex, char* errorText,
                    int errorTextSize)
@@ -145,6 +157,6 @@ int Verify_Ed25519(IDataProvider* keyProvider, int keyIsHex, IDataProvider* data
 {
     return GuardOperation(errorText, errorTextSize, 0, [&] {
         return VerifyWith<ed25519Verifier>(keyProvider, keyIsHex, dataProvider, dataStart, dataSize, signatureProvider,
-                                           signatureIsHex);
+                                           signatureIsHex, ScalarBelowOrder);
     });
 }

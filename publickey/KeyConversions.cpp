@@ -30,10 +30,9 @@ int PemToDer(IDataProvider* inputProvider, IDataProvider* outputProvider, int ou
 {
     Key key;
     {
-        std::string text = ReadWhole(inputProvider, false);
-        StringSource source(text, true);
+        const SecretString text = ReadWhole(inputProvider, false);
+        StringSource source(reinterpret_cast<const byte*>(text.data()), text.size(), true);
         tessarin::pem::PEM_Load(source, key);
-        SecureWipeBuffer(reinterpret_cast<byte*>(&text[0]), text.size());
     }
     member_ptr<BufferedTransformation> output(NewOutput(outputProvider, outputAsHex != 0));
     key.DEREncode(*output);

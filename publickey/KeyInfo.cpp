@@ -124,10 +124,9 @@ std::string LoadKeyAndPrint(IDataProvider* keyProvider, int keyEncoding, bool pe
         case KeyEncoding_Pem:
             if (pemForm) {
                 if constexpr (requires(BufferedTransformation & bt, Key & k) { tessarin::pem::PEM_Load(bt, k); }) {
-                    std::string pem = ReadWhole(keyProvider, false);
-                    StringSource source(pem, true);
+                    const SecretString pem = ReadWhole(keyProvider, false);
+                    StringSource source(reinterpret_cast<const byte*>(pem.data()), pem.size(), true);
                     tessarin::pem::PEM_Load(source, key);
-                    SecureWipeBuffer(reinterpret_cast<byte*>(&pem[0]), pem.size());
                     loaded = true;
                 }
             }

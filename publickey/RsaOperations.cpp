@@ -16,6 +16,12 @@ namespace {
 using RsaOaep = RSAES<OAEP<SHA1>>;
 using RsaPkcs1 = RSASS<PKCS1v15, SHA1>;
 
+// RFC 8017 5.2.2: the signature representative must be below the modulus; the library reduces s + n to s.
+bool BelowModulus(const RsaPkcs1::Verifier& verifier, const SecByteBlock& signature)
+{
+    return Integer(signature, signature.size()) < verifier.GetKey().GetModulus();
+}
+
 } // namespace
 
 int GenerateKeyPair_Rsa(unsigned keyBits, const uint8_t* seed, uint32_t seedLength, IDataProvider* privateKeyOutput,
@@ -72,6 +78,6 @@ int VerifyRsa(IDataProvider* keyProvider, int keyIsHex, IDataProvider* dataProvi
 {
     return GuardOperation(errorText, errorTextSize, 0, [&] {
         return VerifyWith<RsaPkcs1::Verifier>(keyProvider, keyIsHex, dataProvider, dataStart, dataSize,
-                                              signatureProvider, signatureIsHex);
+                                              signatureProvider, signatureIsHex, BelowModulus);
     });
 }

@@ -3,6 +3,7 @@
 
 #include "cipher/CipherPipelines.h"
 #include "cipher/SetCipherKeyAndIV.h"
+#include "cipher/modes/GcmCounter.h"
 
 #include <cryptopp/algparam.h>
 #include <cryptopp/argnames.h>
@@ -42,9 +43,10 @@ public:
     ModeOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cipher(cipher), m_encryption(encryption) {}
     bool IsForwardTransformation() const override { return m_encryption; }
 
-private:
+protected:
     CryptoPP::BlockCipher& AccessBlockCipher() override { return m_cipher; }
 
+private:
     CryptoPP::BlockCipher& m_cipher;
     bool m_encryption;
 };
@@ -58,6 +60,11 @@ private:
     int DefaultDigestSize() const override { return 16; }
 };
 
+/**
+ * The library seeks its counter to J0 + 1 with a carry through all 128 bits, so a J0 ending in ffffffff (possible
+ * with any IV that is not 12 bytes long) gives a wrong keystream. The counter is set here to inc32(J0), and back
+ * to J0 for the tag; the library's own increments past that point already stay within the low 32 bits.
+ */
 class GcmOverCipher final : public ModeOverCipher<CryptoPP::GCM_Base>
 {
 public:
@@ -65,6 +72,26 @@ public:
 
 private:
     CryptoPP::GCM_TablesOption GetTablesOption() const override { return CryptoPP::GCM_2K_Tables; }
+
+    void Resync(const CryptoPP::byte* iv, size_t length) override
+    {
+        GCM_Base::Resync(iv, length);
+        CryptoPP::byte h[16] = {};
+        AccessBlockCipher().ProcessBlock(h);
+        GcmPreCounter(h, iv, length, m_j0);
+        CryptoPP::byte counter[16];
+        std::memcpy(counter, m_j0.data(), sizeof counter);
+        GcmIncrement32(counter);
+        m_ctr.Resynchronize(counter, sizeof counter);
+    }
+
+    void AuthenticateLastFooterBlock(CryptoPP::byte* mac, size_t macSize) override
+    {
+        m_ctr.Resynchronize(m_j0.data(), static_cast<int>(m_j0.size()));
+        GCM_Base::AuthenticateLastFooterBlock(mac, macSize);
+    }
+
+    CryptoPP::FixedSizeSecBlock<CryptoPP::byte, 16> m_j0;
 };
 
 class CmacOverCipher final : public CryptoPP::CMAC_Base
@@ -132,33 +159,57 @@ std::unique_ptr<CryptoPP::SymmetricCipher> PlainModeOver(CipherModeId mode, bool
     }
 }
 
-/** Keys an authenticated object and runs the matching pipeline; CCM announces the data lengths first. */
-int KeyAndRunAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool isCcm, TESSARIN_AUTH_OPERATION_PARAMS)
-{
-    if (ivLength == 0 && direction == CipherDirection::Encrypt)
-        throw CryptoPP::InvalidArgument(kEmptyIvText);
+/**
+ * Tag sizes: 0 asks for the mode's default; a negative size or one above what the mode makes is refused. New tags
+ * are at least 4 bytes (a shorter one is forged by trying); decryption still checks shorter ones, so data made
+ * with them still opens.
+ */
+constexpr int32_t kMinNewTagSize = 4;
 
+void CheckTagSize(CipherModeId mode, int32_t tagSize, int32_t maxTagSize, CipherDirection direction)
+{
+    const std::string size = std::to_string(tagSize);
+    if (tagSize < 0)
+        throw CryptoPP::InvalidArgument("Invalid MAC size " + size + ": a MAC size cannot be negative");
+    if (tagSize > maxTagSize) {
+        throw CryptoPP::InvalidArgument("Invalid MAC size " + size + ": " +
+                                        CipherModeTable[static_cast<int32_t>(mode)].shortName +
+                                        " makes tags of at most " + std::to_string(maxTagSize) + " bytes here");
+    }
+    if (direction == CipherDirection::Encrypt && tagSize != 0 && tagSize < kMinNewTagSize) {
+        throw CryptoPP::InvalidArgument("MAC size " + size + " is too short: new tags need at least " +
+                                        std::to_string(kMinNewTagSize) + " bytes");
+    }
+}
+
+/** Builds the authenticated object of mode over cipher. */
+std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> AuthenticatedModeOver(CipherModeId mode, bool encryption,
+                                                                              CryptoPP::BlockCipher& cipher)
+{
+    if (mode == CipherModeId::CCM)
+        return std::make_unique<CcmOverCipher>(cipher, encryption);
+    if (mode == CipherModeId::GCM)
+        return std::make_unique<GcmOverCipher>(cipher, encryption);
+    if (mode == CipherModeId::EAX)
+        return std::make_unique<EaxOverCipher>(cipher, encryption);
+    throw CryptoPP::InvalidArgument(kInvalidModeText + std::to_string(static_cast<int32_t>(mode)));
+}
+
+/** Keys an authenticated object; CCM also learns its tag size and the data lengths. Returns false on failure. */
+bool KeyAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool isCcm, uint64_t messageLength,
+                      const uint8_t* key, size_t keyLength, const uint8_t* iv, size_t ivLength, size_t authDataLength,
+                      int32_t tagSize, char* errorText, int32_t errorTextSize)
+{
     // CCM's tag length is part of its first block, so the tag size has to reach the object when it is keyed;
     // cutting a 16-byte tag instead gives tags that no other CCM implementation accepts.
     const CryptoPP::AlgorithmParameters ccmParams =
         CryptoPP::MakeParameters(CryptoPP::Name::DigestSize(), tagSize, false);
     if (!SetCipherKeyAndIV(cipher, key, keyLength, 1, iv, ivLength, errorText, errorTextSize,
                            isCcm ? &ccmParams : nullptr))
-        return 0;
-
-    if (direction == CipherDirection::Encrypt) {
-        if (isCcm)
-            cipher.SpecifyDataLengths(authDataLength, size, 0);
-        return RunAuthenticatedEncryption(input, start, size, authData, authDataLength, tagSize, padding, cipher,
-                                          output, errorText, errorTextSize);
-    }
-    if (isCcm) {
-        if (size < static_cast<uint64_t>(static_cast<uint32_t>(tagSize)))
-            throw CryptoPP::InvalidArgument(kShortMacText);
-        cipher.SpecifyDataLengths(authDataLength, size - static_cast<uint32_t>(tagSize), 0);
-    }
-    return RunAuthenticatedDecryption(input, start, size, authData, authDataLength, tagSize, padding, cipher, output,
-                                      authOK, errorText, errorTextSize);
+        return false;
+    if (isCcm)
+        cipher.SpecifyDataLengths(authDataLength, messageLength, 0);
+    return true;
 }
 
 } // namespace
@@ -188,20 +239,40 @@ int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher
         if (direction != CipherDirection::Encrypt && direction != CipherDirection::Decrypt)
             ThrowInvalidOperation();
         const bool encryption = direction == CipherDirection::Encrypt;
+        const bool isCcm = mode == CipherModeId::CCM;
         // All three modes run the cipher forwards only.
         const std::unique_ptr<CryptoPP::BlockCipher> cipher = makeCipher(true);
-        std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> modeObject;
-        if (mode == CipherModeId::CCM)
-            modeObject = std::make_unique<CcmOverCipher>(*cipher, encryption);
-        else if (mode == CipherModeId::GCM)
-            modeObject = std::make_unique<GcmOverCipher>(*cipher, encryption);
-        else if (mode == CipherModeId::EAX)
-            modeObject = std::make_unique<EaxOverCipher>(*cipher, encryption);
-        else
-            throw CryptoPP::InvalidArgument(kInvalidModeText + std::to_string(static_cast<int32_t>(mode)));
-        return KeyAndRunAuthenticated(*modeObject, mode == CipherModeId::CCM, input, start, size, output, key,
-                                      keyLength, iv, ivLength, authData, authDataLength, tagSize, padding, direction,
-                                      authOK, errorText, errorTextSize);
+        const std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> modeObject =
+            AuthenticatedModeOver(mode, encryption, *cipher);
+        // EAX's tag is a CMAC of the cipher's block; GCM and CCM make 16 bytes at most (and refuse other blocks
+        // themselves when keyed, with their own text).
+        const auto blockSize = static_cast<int32_t>(cipher->BlockSize());
+        if (mode == CipherModeId::EAX || blockSize == 16)
+            CheckTagSize(mode, tagSize, blockSize, direction);
+        if (ivLength == 0 && encryption)
+            throw CryptoPP::InvalidArgument(kEmptyIvText);
+
+        if (encryption) {
+            if (!KeyAuthenticated(*modeObject, isCcm, size, key, keyLength, iv, ivLength, authDataLength, tagSize,
+                                  errorText, errorTextSize))
+                return 0;
+            return RunAuthenticatedEncryption(input, start, size, authData, authDataLength, tagSize, padding,
+                                              *modeObject, output, errorText, errorTextSize);
+        }
+        if (isCcm && size < static_cast<uint64_t>(tagSize))
+            throw CryptoPP::InvalidArgument(kShortMacText);
+        const uint64_t messageLength = isCcm ? size - static_cast<uint64_t>(tagSize) : 0;
+        // A second object, keyed alike, checks the whole window before the first writes anything.
+        const std::unique_ptr<CryptoPP::BlockCipher> checkCipher = makeCipher(true);
+        const std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> checkObject =
+            AuthenticatedModeOver(mode, encryption, *checkCipher);
+        if (!KeyAuthenticated(*checkObject, isCcm, messageLength, key, keyLength, iv, ivLength, authDataLength, tagSize,
+                              errorText, errorTextSize) ||
+            !KeyAuthenticated(*modeObject, isCcm, messageLength, key, keyLength, iv, ivLength, authDataLength, tagSize,
+                              errorText, errorTextSize))
+            return 0;
+        return RunAuthenticatedDecryption(input, start, size, authData, authDataLength, tagSize, padding, *checkObject,
+                                          *modeObject, output, authOK, errorText, errorTextSize);
     });
 }
 

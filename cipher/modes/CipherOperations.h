@@ -49,24 +49,11 @@ int DispatchCipherMode(const BlockModeOperations& operations, int32_t blockSize,
 
 [[noreturn]] void ThrowInvalidOperation();
 
-/**
- * Clears the error text and runs operation, turning the library's exceptions and a failed allocation into the
- * error text and 0.
- */
+/** The engines' guard (GuardOperation) with 0 for a failure. */
 template <class Operation>
 int GuardCipherOperation(char* errorText, int32_t errorTextSize, Operation operation)
 {
-    ClearErrorText(errorText, errorTextSize);
-    try {
-        return operation();
-    } catch (const CryptoPP::Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-        return 0;
-    } catch (const std::bad_alloc&) {
-        // A worker thread must not end on a failed allocation: report it like any other failure.
-        SetErrorText(errorText, errorTextSize, kNoMemoryText);
-        return 0;
-    }
+    return GuardOperation(errorText, errorTextSize, 0, operation);
 }
 
 /**

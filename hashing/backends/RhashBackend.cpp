@@ -7,7 +7,7 @@
 
 #include <rhash.h>
 
-#include "hashing/CrcWindowReader.h"
+#include "data/ProviderWindowReader.h"
 #include "hashing/HashAlgorithmTable.h"
 #include "hashing/detail/rhash_edonr.h"
 
@@ -89,7 +89,7 @@ std::string RunStreamHash(IStreamHash& hash, IDataProvider* provider, uint64_t s
 {
     if (!hash.Init())
         return {};
-    const bool complete = ReadProviderWindow(provider, start, size, [&](const uint8_t* data, size_t length) {
+    const bool complete = ForEachWindowBlock(provider, start, size, [&](const uint8_t* data, size_t length) {
         hash.Update(data, static_cast<uint32_t>(length));
     });
     std::vector<uint8_t> digest(hash.GetDigestSize());

@@ -12,7 +12,7 @@
 #define TESSARIN_XXH3_UPDATE XXH3_128bits_update
 #endif
 
-#include "hashing/CrcWindowReader.h"
+#include "data/ProviderWindowReader.h"
 
 XxHashResult* RunXxHash(IDataProvider* provider, XxHashResult* out, uint32_t type, uint64_t start, uint64_t size)
 {
@@ -24,7 +24,7 @@ XxHashResult* RunXxHash(IDataProvider* provider, XxHashResult* out, uint32_t typ
     case XxHashType_XXH64: {
         XXH64_state_t state;
         XXH64_reset(&state, 0);
-        complete = ReadProviderWindow(provider, start, size,
+        complete = ForEachWindowBlock(provider, start, size,
                                       [&](const uint8_t* data, size_t length) { XXH64_update(&state, data, length); });
         result.low = XXH64_digest(&state);
         break;
@@ -36,7 +36,7 @@ XxHashResult* RunXxHash(IDataProvider* provider, XxHashResult* out, uint32_t typ
         if (state == nullptr)
             return nullptr;
         XXH3_128bits_reset(state);
-        complete = ReadProviderWindow(provider, start, size, [&](const uint8_t* data, size_t length) {
+        complete = ForEachWindowBlock(provider, start, size, [&](const uint8_t* data, size_t length) {
             TESSARIN_XXH3_UPDATE(state, data, length);
         });
         if (type == XxHashType_XXH3_128) {
@@ -52,7 +52,7 @@ XxHashResult* RunXxHash(IDataProvider* provider, XxHashResult* out, uint32_t typ
     default: {
         XXH32_state_t state;
         XXH32_reset(&state, 0);
-        complete = ReadProviderWindow(provider, start, size,
+        complete = ForEachWindowBlock(provider, start, size,
                                       [&](const uint8_t* data, size_t length) { XXH32_update(&state, data, length); });
         result.low = XXH32_digest(&state);
         break;

@@ -2,6 +2,8 @@
 // Files at 64-bit offsets over POSIX descriptors.
 #include "platform/sys/File.h"
 
+#include "platform/sys/SystemError.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -61,25 +63,45 @@ int OpenFile(std::string_view path, const FileOpenOptions& options)
         return -1;
     }
     const std::string name(path);
+    // Emptying waits until the file has passed the checks below: a file that is refused keeps its contents.
+    const int flags = OpenFlags(options);
     int fd;
     do {
-        fd = ::open(name.c_str(), OpenFlags(options), static_cast<mode_t>(options.createMode));
+        // O_NONBLOCK: a FIFO without a writer would hang the open; O_NOCTTY: a terminal must not become ours.
+        fd = ::open(name.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(options.createMode));
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return -1;
     }
     struct stat st
     {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        // A folder, FIFO, device or socket has no size to read at offsets: /dev/zero would hash as empty.
+        const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
         ::close(fd);
         errno = error;
         return -1;
     }
-    if (options.writable && (options.createMode & 0077) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0 &&
-        st.st_uid == ::geteuid()) {
-        // A private file must not stay readable by others because an older file of that name was.
-        ::fchmod(fd, st.st_mode & 0700);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) {
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
+    if (options.writable && (options.createMode & 0077) == 0 && (st.st_mode & 0077) != 0) {
+        // A private file must not stay readable by others because an older file of that name was; one that
+        // cannot be narrowed (another owner, a file system without modes) is refused, not written.
+        if (st.st_uid != ::geteuid() || ::fchmod(fd, st.st_mode & 0700) != 0) {
+            const int error = st.st_uid != ::geteuid() ? EPERM : errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+    if ((flags & O_TRUNC) && st.st_size != 0 && !SetEndOfFile(fd, 0)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
     }
     if (options.hint != FileAccessHint::Normal) {
         ::posix_fadvise(fd, 0, 0,
@@ -88,11 +110,36 @@ int OpenFile(std::string_view path, const FileOpenOptions& options)
     return fd;
 }
 
-void CloseFile(int fd)
+std::string FileOpenErrorText(int error)
 {
-    if (fd >= 0) {
-        ::close(fd);
+    return error == kNotRegularFileError ? std::string("not a regular file") : SystemErrorText(error);
+}
+
+bool CloseFile(int fd)
+{
+    if (fd < 0) {
+        return true;
     }
+    // Linux releases the descriptor even when close reports EINTR; only a real error means lost data.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool SyncFile(int fd)
+{
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool RemoveFile(std::string_view path)
+{
+    if (!PathFits(path)) {
+        return false;
+    }
+    const std::string name(path);
+    return ::unlink(name.c_str()) == 0;
 }
 
 bool ReadFileAt(int fd, std::uint64_t offset, void* buffer, std::uint64_t count, std::uint64_t* done)
@@ -187,7 +234,7 @@ bool GetPathFileSize(std::string_view path, std::uint64_t* size)
     struct stat st
     {};
     const std::string name(path);
-    if (::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
     *size = static_cast<std::uint64_t>(st.st_size);

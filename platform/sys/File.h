@@ -2,6 +2,7 @@
 // Files at 64-bit offsets over POSIX descriptors: the only place where the data layer touches the file system.
 #pragma once
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -44,16 +45,32 @@ struct FileOpenOptions
     FileAccessHint hint = FileAccessHint::Normal;
 };
 
+/** errno of an open refused because the path names no regular file (a FIFO, device or socket). */
+constexpr int kNotRegularFileError = ENODEV;
+
 /**
- * Opens a file. Returns a descriptor (close-on-exec) or -1 with errno set. A path longer than
- * kMaxPathLength or holding a NUL byte is refused (ENAMETOOLONG / EINVAL). With createMode
- * kFileModePrivate and write access, an existing file we own is narrowed to 0600 as well.
- * Directories are refused (EISDIR).
+ * Opens a regular file. Returns a descriptor (close-on-exec) or -1 with errno set. A path longer than
+ * kMaxPathLength or holding a NUL byte is refused (ENAMETOOLONG / EINVAL). Only regular files open, and
+ * the open never blocks: folders are refused with EISDIR, FIFOs, devices and sockets with
+ * kNotRegularFileError. With createMode kFileModePrivate and write access, an existing file is narrowed to
+ * 0600; one owned by someone else (EPERM) or that cannot be narrowed is refused.
  */
 int OpenFile(std::string_view path, const FileOpenOptions& options);
 
-/** Closes a descriptor opened by OpenFile; -1 is ignored. */
-void CloseFile(int fd);
+/** The reason for errno error after a failed OpenFile: "not a regular file", or the system's text. */
+std::string FileOpenErrorText(int error);
+
+/**
+ * Closes a descriptor opened by OpenFile; -1 is ignored (true). False when the system reports an error:
+ * written data may not have reached the file (a delayed write error, disk full on a network file system).
+ */
+bool CloseFile(int fd);
+
+/** Flushes the file's data and size to the disk (fsync). */
+bool SyncFile(int fd);
+
+/** Removes the file at path (unlink). */
+bool RemoveFile(std::string_view path);
 
 /**
  * Reads up to count bytes at offset, looping over short reads until count or end of file.
@@ -68,7 +85,7 @@ bool WriteFileAt(int fd, std::uint64_t offset, const void* data, std::uint64_t c
 /** Size of an open file. */
 bool GetFileSize(int fd, std::uint64_t* size);
 
-/** Size of a regular file by path, without opening or creating it. False when it is missing or not a file. */
+/** Size of a regular file by path, without opening or creating it. False when it is missing or not a regular file. */
 bool GetPathFileSize(std::string_view path, std::uint64_t* size);
 
 /** Sets the end of an open file (cuts or extends with zeros). */

@@ -370,7 +370,7 @@ bool IniWriteStrings(const std::string& path, std::string_view section,
     if (!changed && access(path.c_str(), F_OK) == 0)
         return true;
     ReplacingFile file;
-    if (!file.Open(path) || !file.Write(EncodeDocument(doc)) || !file.Commit(false)) {
+    if (!file.Open(path) || !file.Write(EncodeDocument(doc)) || !file.Commit()) {
         if (errorText)
             *errorText = file.ErrorText();
         return false;

@@ -5,27 +5,14 @@
 #include "data/IDataProviderSink.h"
 #include "data/IDataProviderSource.h"
 
+#include <cryptopp/eccrypto.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
 #include <cryptopp/misc.h>
 
-#include <cstdio>
-
 namespace tessarin::pk {
 
 using namespace CryptoPP;
-
-void ClearErrorText(char* errorText, int errorTextSize)
-{
-    if (errorText && errorTextSize > 0)
-        errorText[0] = 0;
-}
-
-void SetErrorText(char* errorText, int errorTextSize, const char* text)
-{
-    if (errorText && errorTextSize > 0)
-        std::snprintf(errorText, static_cast<size_t>(errorTextSize), "%s", text ? text : "");
-}
 
 void ThrowInvalidArgument(const std::string& text)
 {
@@ -52,31 +39,50 @@ size_t LengthLimitFilter::Put2(const byte* inString, size_t length, int messageE
     return AttachedTransformation()->Put2(inString, length, messageEnd, blocking);
 }
 
-std::string ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes, const char* tooLongText)
+SecretString ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes, const char* tooLongText)
 {
     if (!provider)
         ThrowInvalidArgument("No key or signature provider");
-    std::string bytes;
-    BufferedTransformation* chain = new StringSink(bytes);
-    if (maxBytes)
-        chain = new LengthLimitFilter(0, std::string(), maxBytes, tooLongText ? tooLongText : "Input too long", chain);
+    if (maxBytes == 0) {
+        maxBytes = kMaxKeyFileBytes;
+        tooLongText = kKeyFileTooLargeText;
+    }
+    if (!hex && provider->GetSize() > maxBytes)
+        ThrowInvalidArgument(tooLongText ? tooLongText : "Input too long");
+    SecretString bytes;
+    BufferedTransformation* chain = new StringSinkTemplate<SecretString>(bytes);
+    chain = new LengthLimitFilter(0, std::string(), maxBytes, tooLongText ? tooLongText : "Input too long", chain);
     if (hex)
         chain = new HexDecoder(chain);
     PumpWindow(provider, 0, provider->GetSize(), chain);
     return bytes;
 }
 
+namespace {
+
+template <class Element>
+bool HoldsValidPoint(const CryptoMaterial& key)
+{
+    const auto* publicKey = dynamic_cast<const DL_PublicKey<Element>*>(&key);
+    // Level 2: on the curve, not the identity, and in the subgroup of the base point.
+    return !publicKey ||
+           publicKey->GetAbstractGroupParameters().ValidateElement(2, publicKey->GetPublicElement(), nullptr);
+}
+
+} // namespace
+
+void RequireValidPublicPoint(const CryptoMaterial& key)
+{
+    if (!HoldsValidPoint<ECPPoint>(key) || !HoldsValidPoint<EC2NPoint>(key))
+        ThrowInvalidArgument("Invalid EC public key: its point is not on the key's curve");
+}
+
 void LoadKey(CryptoMaterial& key, IDataProvider* keyProvider, bool hex)
 {
-    std::string der = ReadWhole(keyProvider, hex);
-    try {
-        StringSource source(der, true);
-        key.Load(source);
-    } catch (...) {
-        SecureWipeBuffer(reinterpret_cast<byte*>(&der[0]), der.size());
-        throw;
-    }
-    SecureWipeBuffer(reinterpret_cast<byte*>(&der[0]), der.size());
+    const SecretString der = ReadWhole(keyProvider, hex);
+    StringSource source(reinterpret_cast<const byte*>(der.data()), der.size(), true);
+    key.Load(source);
+    RequireValidPublicPoint(key);
 }
 
 uint64_t ProviderSize(IDataProvider* provider)

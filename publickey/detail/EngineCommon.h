@@ -2,54 +2,49 @@
 // What every public-key operation shares: error text, key and data reading, output chains, generators.
 #pragma once
 
+#include "data/EngineErrors.h"
+#include "data/SecretString.h"
+
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/osrng.h>
 
 #include <cstdint>
-#include <new>
 #include <string>
 
 class IDataProvider;
 
 namespace tessarin::pk {
 
-/** Clears the caller's error text (a null buffer is allowed). */
-void ClearErrorText(char* errorText, int errorTextSize);
-
-/** Copies text into the caller's buffer, cut to errorTextSize - 1 bytes and terminated. */
-void SetErrorText(char* errorText, int errorTextSize, const char* text);
-
-/**
- * Runs body, turning every exception into error text. body returns the operation's result;
- * on an exception the result is failValue.
- */
-template <class Result, class Body>
-Result GuardOperation(char* errorText, int errorTextSize, Result failValue, Body&& body)
-{
-    ClearErrorText(errorText, errorTextSize);
-    try {
-        return body();
-    } catch (const CryptoPP::Exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-    } catch (const std::bad_alloc&) {
-        SetErrorText(errorText, errorTextSize, "Out of memory");
-    } catch (const std::exception& e) {
-        SetErrorText(errorText, errorTextSize, e.what());
-    }
-    return failValue;
-}
+using tessarin::engine::ClearErrorText;
+using tessarin::engine::GuardOperation;
+using tessarin::engine::SecretString;
+using tessarin::engine::SetErrorText;
 
 /** Throws the library's exception of the invalid-argument kind. */
 [[noreturn]] void ThrowInvalidArgument(const std::string& text);
 
-/**
- * Reads a whole provider (offset 0, its full size), through a hex decoder when hex is set.
- * @param maxBytes when not 0, the decoded bytes may not exceed it: more raises the library's
- *        invalid-argument exception with tooLongText, before more than that is held in memory.
- */
-std::string ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes = 0, const char* tooLongText = nullptr);
+/** The most a key file may hold (decoded); a key of any size we make is far smaller. */
+inline constexpr size_t kMaxKeyFileBytes = 1024 * 1024;
+inline constexpr char kKeyFileTooLargeText[] = "Key file too large: a key file holds at most 1 MiB";
 
-/** Reads a whole key provider (DER, hex text when hex) into key material; trailing bytes are ignored. */
+/**
+ * Reads a whole provider (offset 0, its full size), through a hex decoder when hex is set, into memory that
+ * is wiped when freed.
+ * @param maxBytes the decoded bytes may not exceed it (0: kMaxKeyFileBytes, with kKeyFileTooLargeText): more
+ *        raises the library's invalid-argument exception with tooLongText, before more than that is held.
+ */
+SecretString ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes = 0, const char* tooLongText = nullptr);
+
+/**
+ * Raises the library's invalid-argument exception when key is an EC public key whose point is not on its
+ * curve, is the identity, or lies outside the base point's subgroup: a ciphertext for it could never be opened.
+ */
+void RequireValidPublicPoint(const CryptoPP::CryptoMaterial& key);
+
+/**
+ * Reads a whole key provider (DER, hex text when hex) into key material; trailing bytes are ignored. An EC
+ * public key must pass RequireValidPublicPoint.
+ */
 void LoadKey(CryptoPP::CryptoMaterial& key, IDataProvider* keyProvider, bool hex);
 
 /** The provider's size as it reports it (0 when it cannot tell). */

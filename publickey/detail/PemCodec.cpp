@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publickey/detail/PemCodec.h"
 
+#include "data/SecretString.h"
+#include "publickey/detail/EngineCommon.h"
+
 #include <cryptopp/asn.h>
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
@@ -14,6 +17,13 @@
 namespace tessarin::pem {
 
 using namespace CryptoPP;
+using tessarin::engine::SecretString;
+using SecretSink = StringSinkTemplate<SecretString>;
+
+static const byte* Bytes(const SecretString& s)
+{
+    return reinterpret_cast<const byte*>(s.data());
+}
 
 namespace {
 
@@ -26,21 +36,11 @@ constexpr std::string_view kDashes = "-----";
     throw Exception(Exception::OTHER_ERROR, text);
 }
 
-// Wipes its bytes when it goes: key text and DER may hold a private key.
-struct WipedString : std::string
-{
-    using std::string::string;
-    WipedString(std::string&& other) : std::string(std::move(other)) {}
-    WipedString(WipedString&&) = default;
-    WipedString& operator=(WipedString&&) = default;
-    ~WipedString() { SecureWipeBuffer(reinterpret_cast<byte*>(data()), size()); }
-};
-
 struct PemBlock
 {
     std::string label;
     bool encryptedHeaders = false;
-    WipedString der;
+    SecretString der;
 };
 
 std::string_view Trim(std::string_view s)
@@ -57,7 +57,7 @@ bool IsBase64Char(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-WipedString DecodeBase64Body(const std::string& body)
+SecretString DecodeBase64Body(const SecretString& body)
 {
     // Crypto++'s decoder skips foreign characters silently; a key must not be read from damaged text.
     size_t padding = 0;
@@ -69,13 +69,13 @@ WipedString DecodeBase64Body(const std::string& body)
     }
     if (body.empty() || padding > 2 || (body.size() % 4) != 0)
         Fail("PEM_Load: invalid Base64 text");
-    WipedString der;
-    StringSource(body, true, new Base64Decoder(new StringSink(der)));
+    SecretString der;
+    StringSource(reinterpret_cast<const byte*>(body.data()), body.size(), true, new Base64Decoder(new SecretSink(der)));
     return der;
 }
 
 // Splits the text into its PEM blocks, in order; text outside the blocks is ignored.
-std::vector<PemBlock> ParseBlocks(const std::string& text)
+std::vector<PemBlock> ParseBlocks(const SecretString& text)
 {
     std::vector<std::string_view> lines;
     std::string_view rest(text);
@@ -98,7 +98,7 @@ std::vector<PemBlock> ParseBlocks(const std::string& text)
         block.label = std::string(line.substr(kBegin.size(), line.size() - kBegin.size() - kDashes.size()));
         const std::string endLine = std::string(kEnd) + block.label + std::string(kDashes);
 
-        WipedString body;
+        SecretString body;
         bool closed = false;
         bool inHeaders = true;
         for (++i; i < lines.size(); ++i) {
@@ -133,8 +133,9 @@ std::vector<PemBlock> ParseBlocks(const std::string& text)
 // The key block of the text: the first block that is not "EC PARAMETERS".
 PemBlock ReadKeyBlock(BufferedTransformation& bt)
 {
-    WipedString text;
-    bt.TransferAllTo(StringSink(text).Ref());
+    SecretString text;
+    SecretSink sink(text);
+    bt.TransferAllTo(sink);
     for (auto& block : ParseBlocks(text))
         if (block.label != "EC PARAMETERS")
             return std::move(block);
@@ -142,9 +143,9 @@ PemBlock ReadKeyBlock(BufferedTransformation& bt)
 }
 
 // The algorithm OID of a SubjectPublicKeyInfo (withVersion false) or a PKCS #8 PrivateKeyInfo.
-OID AlgorithmOf(const std::string& der, bool withVersion)
+OID AlgorithmOf(const SecretString& der, bool withVersion)
 {
-    StringSource source(der, true);
+    StringSource source(Bytes(der), der.size(), true);
     BERSequenceDecoder info(source);
     if (withVersion) {
         word32 version;
@@ -156,7 +157,7 @@ OID AlgorithmOf(const std::string& der, bool withVersion)
     return oid;
 }
 
-void RequireAlgorithm(const std::string& der, bool privateInfo, const OID& expected, const char* wrongKindText)
+void RequireAlgorithm(const SecretString& der, bool privateInfo, const OID& expected, const char* wrongKindText)
 {
     if (AlgorithmOf(der, privateInfo) != expected)
         Fail(wrongKindText);
@@ -181,8 +182,9 @@ void LoadEcPublic(BufferedTransformation& bt, DL_PublicKey_EC<EC>& key)
     if (block.label != "PUBLIC KEY" && block.label != "EC PUBLIC KEY")
         Fail("PEM_Load: not a public EC key");
     RequireAlgorithm(block.der, false, EcPublicKeyOid(), "PEM_Load: not a public EC key");
-    StringSource source(block.der, true);
+    StringSource source(Bytes(block.der), block.der.size(), true);
     key.BERDecode(source);
+    pk::RequireValidPublicPoint(key);
 }
 
 template <class EC>
@@ -193,35 +195,36 @@ void LoadEcPrivate(BufferedTransformation& bt, DL_PrivateKey_EC<EC>& key)
         Fail("PEM_Load: EC private key is encrypted");
     if (block.label == "PRIVATE KEY") {
         RequireAlgorithm(block.der, true, EcPublicKeyOid(), "PEM_Load: not a private EC key");
-        StringSource source(block.der, true);
+        StringSource source(Bytes(block.der), block.der.size(), true);
         key.BERDecode(source);
     } else if (block.label == "EC PRIVATE KEY") {
         // RFC 5915 carries the curve in its [0] field, which the library's decoder reads.
-        StringSource source(block.der, true);
+        StringSource source(Bytes(block.der), block.der.size(), true);
         key.BERDecodePrivateKey(source, false, block.der.size());
     } else {
         Fail("PEM_Load: not a private EC key");
     }
 }
 
-void WriteBlock(BufferedTransformation& bt, const std::string& label, const std::string& der)
+void WriteBlock(BufferedTransformation& bt, const std::string& label, const SecretString& der)
 {
-    std::string base64;
-    StringSource(der, true, new Base64Encoder(new StringSink(base64), false));
-    std::string text = std::string(kBegin) + label + std::string(kDashes) + "\r\n";
+    SecretString base64;
+    StringSource(Bytes(der), der.size(), true, new Base64Encoder(new SecretSink(base64), false));
+    SecretString text;
+    text.append(kBegin).append(label).append(kDashes).append("\r\n");
     for (size_t at = 0; at < base64.size(); at += 64) {
         text.append(base64, at, 64);
         text.push_back('\n');
     }
-    text += std::string(kEnd) + label + std::string(kDashes) + "\r\n";
+    text.append(kEnd).append(label).append(kDashes).append("\r\n");
     bt.Put(reinterpret_cast<const byte*>(text.data()), text.size());
 }
 
 template <class Key>
-std::string PublicDer(const Key& key)
+SecretString PublicDer(const Key& key)
 {
-    std::string der;
-    StringSink sink(der);
+    SecretString der;
+    SecretSink sink(der);
     key.DEREncode(sink);
     return der;
 }
@@ -241,8 +244,8 @@ void SaveEcPrivate(BufferedTransformation& bt, const DL_PrivateKey_EC<EC>& key)
     key.GetPrivateExponent().Encode(secret, secret.size());
 
     // RFC 5915 ECPrivateKey: version 1, the private number, [0] the curve, [1] the public point.
-    std::string der;
-    StringSink sink(der);
+    SecretString der;
+    SecretSink sink(der);
     DERSequenceEncoder seq(sink);
     DEREncodeUnsigned<word32>(seq, 1);
     DEREncodeOctetString(seq, secret);
@@ -254,7 +257,6 @@ void SaveEcPrivate(BufferedTransformation& bt, const DL_PrivateKey_EC<EC>& key)
     publicKey.MessageEnd();
     seq.MessageEnd();
     WriteBlock(bt, "EC PRIVATE KEY", der);
-    SecureWipeBuffer(reinterpret_cast<byte*>(&der[0]), der.size());
 }
 
 } // namespace
@@ -262,7 +264,7 @@ void SaveEcPrivate(BufferedTransformation& bt, const DL_PrivateKey_EC<EC>& key)
 void PEM_Load(BufferedTransformation& bt, RSAFunction& key)
 {
     PemBlock block = ReadKeyBlock(bt);
-    StringSource source(block.der, true);
+    StringSource source(Bytes(block.der), block.der.size(), true);
     if (block.label == "PUBLIC KEY") {
         RequireAlgorithm(block.der, false, RsaEncryptionOid(), "PEM_Load: not a RSA public key");
         key.BERDecode(source);
@@ -278,7 +280,7 @@ void PEM_Load(BufferedTransformation& bt, InvertibleRSAFunction& key)
     PemBlock block = ReadKeyBlock(bt);
     if (block.label == "ENCRYPTED PRIVATE KEY" || (block.label == "RSA PRIVATE KEY" && block.encryptedHeaders))
         Fail("PEM_Load: RSA private key is encrypted");
-    StringSource source(block.der, true);
+    StringSource source(Bytes(block.der), block.der.size(), true);
     if (block.label == "PRIVATE KEY") {
         RequireAlgorithm(block.der, true, RsaEncryptionOid(), "PEM_Load: not a RSA private key");
         key.BERDecode(source);
@@ -313,11 +315,10 @@ void PEM_Save(BufferedTransformation& bt, const RSAFunction& key)
 
 void PEM_Save(BufferedTransformation& bt, const InvertibleRSAFunction& key)
 {
-    std::string der;
-    StringSink sink(der);
+    SecretString der;
+    SecretSink sink(der);
     key.DEREncodePrivateKey(sink);
     WriteBlock(bt, "RSA PRIVATE KEY", der);
-    SecureWipeBuffer(reinterpret_cast<byte*>(&der[0]), der.size());
 }
 
 void PEM_Save(BufferedTransformation& bt, const DL_PublicKey_EC<ECP>& key)

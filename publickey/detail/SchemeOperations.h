@@ -24,9 +24,20 @@ int SignWith(IDataProvider* keyProvider, int keyIsHex, IDataProvider* dataProvid
     return 1;
 }
 
-template <class Verifier>
+/** Accepts every signature the library accepts. */
+struct AnySignature
+{
+    template <class Verifier>
+    bool operator()(const Verifier&, const CryptoPP::SecByteBlock&) const
+    {
+        return true;
+    }
+};
+
+/** canonical(verifier, signature): false for a signature that must verify as false before any check. */
+template <class Verifier, class Canonical = AnySignature>
 int VerifyWith(IDataProvider* keyProvider, int keyIsHex, IDataProvider* dataProvider, uint64_t dataStart,
-               uint64_t dataSize, IDataProvider* signatureProvider, int signatureIsHex)
+               uint64_t dataSize, IDataProvider* signatureProvider, int signatureIsHex, Canonical canonical = {})
 {
     using namespace CryptoPP;
     static const char* const kSizeInvalid = "Signature size invalid";
@@ -39,13 +50,13 @@ int VerifyWith(IDataProvider* keyProvider, int keyIsHex, IDataProvider* dataProv
         ThrowInvalidArgument("No signature provider");
     if (!signatureIsHex && ProviderSize(signatureProvider) != length)
         ThrowInvalidArgument(kSizeInvalid);
-    std::string read = ReadWhole(signatureProvider, signatureIsHex != 0, length, kSizeInvalid);
-    if (read.size() != length) {
-        SecureWipeBuffer(reinterpret_cast<byte*>(&read[0]), read.size());
+    const SecretString read = ReadWhole(signatureProvider, signatureIsHex != 0, length, kSizeInvalid);
+    if (read.size() != length)
         ThrowInvalidArgument(kSizeInvalid);
-    }
     SecByteBlock signature(reinterpret_cast<const byte*>(read.data()), length);
-    SecureWipeBuffer(reinterpret_cast<byte*>(&read[0]), read.size());
+    // A signature the scheme's standard calls invalid verifies as false, whatever the library would say.
+    if (!canonical(verifier, signature))
+        return 0;
 
     SignatureVerificationFilter filter(
         verifier, nullptr, SignatureVerificationFilter::SIGNATURE_AT_BEGIN | SignatureVerificationFilter::PUT_RESULT);

@@ -361,9 +361,9 @@ TEST(CipherErrors, AuthenticatedLimits)
 
     CipherCall gcm20 = AesCall(CipherModeId::GCM);
     gcm20.tagSize = 20;
-    EXPECT_EQ(Encrypt(Aes(), gcm20, kText).error, "HashTransformation: can't truncate a 16 byte digest to 20 bytes");
+    EXPECT_EQ(Encrypt(Aes(), gcm20, kText).error, "Invalid MAC size 20: GCM makes tags of at most 16 bytes here");
     const CipherResult dec20 = Decrypt(Aes(), gcm20, Bytes(60, 'x'));
-    EXPECT_EQ(dec20.error, "HashTransformation: can't truncate a 16 byte digest to 20 bytes");
+    EXPECT_EQ(dec20.error, "Invalid MAC size 20: GCM makes tags of at most 16 bytes here");
     EXPECT_EQ(dec20.authOK, 0);
 
     CipherCall ccmOdd = AesCall(CipherModeId::CCM);

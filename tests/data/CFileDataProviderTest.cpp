@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -354,6 +359,145 @@ TEST(CFileDataProvider, NoNameNeverMatches)
     EXPECT_EQ(file.IsSameFileName(""), 0);
     EXPECT_EQ(file.IsSameFileName(nullptr), 0);
     EXPECT_EQ(file.Open(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Opens path as an input on another thread; when that open has not returned after a second, a writer is
+// opened on the FIFO to free it, and the open counts as hung.
+int OpenInputWithoutHanging(const std::string& path, bool* hung)
+{
+    CFileDataProvider input;
+    input.SetFileName(path.c_str());
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread opener([&] {
+        result = input.Open();
+        done = true;
+    });
+    for (int i = 0; i < 100 && !done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    *hung = !done;
+    if (*hung) {
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        opener.join();
+        ::close(writer);
+    } else {
+        opener.join();
+    }
+    return result;
+}
+
+TEST(CFileDataProvider, OnlyRegularFilesOpenAndAFifoNeverHangs)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    bool hung = false;
+    EXPECT_EQ(OpenInputWithoutHanging(fifo, &hung), 0);
+    EXPECT_FALSE(hung);
+
+    // A device opens with size 0: it would hash as the empty message.
+    CFileDataProvider zero;
+    zero.SetFileName("/dev/zero");
+    EXPECT_EQ(zero.Open(), 0);
+    EXPECT_EQ(errno, tessarin::sys::kNotRegularFileError);
+    EXPECT_EQ(tessarin::sys::FileOpenErrorText(errno), "not a regular file");
+
+    // Outputs too: a FIFO with a reader would take decrypted data into another process.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CFileDataProvider output;
+    output.SetFileName(fifo.c_str());
+    output.SetWritable(1);
+    output.SetCreationDisposition(CFileDataProvider::kOpenAlways);
+    EXPECT_EQ(output.Open(), 0);
+    ::close(reader);
+}
+
+TEST(CFileDataProvider, APrivateFileThatCannotBeMadePrivateIsRefused)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    }
+    TempDir dir;
+    const std::string path = dir.Write("theirs.der", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    CFileDataProvider key;
+    key.SetFileName(path.c_str());
+    key.SetWritable(1);
+    key.SetCreateMode(CFileDataProvider::kModePrivate);
+    EXPECT_EQ(key.Open(), 0) << "a key must not go into a file others can read";
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_EQ(ReadFileBytes(path), "old");
+}
+
+// Writes past this size fail with EFBIG (SIGXFSZ ignored): a disk that fills up, without mounting one.
+class FileSizeLimit : public ::testing::Test
+{
+protected:
+    static constexpr rlim_t kLimit = 64 * 1024;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &m_saved), 0);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = kLimit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    void TearDown() override
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+    TempDir m_dir;
+
+private:
+    struct rlimit m_saved
+    {};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(FileSizeLimit, AnOutputCutShortFailsToCloseAndIsRemoved)
+{
+    const std::string path = m_dir.File("out.bin");
+    CFileDataProvider out;
+    out.SetFileName(path.c_str());
+    out.SetWritable(1);
+    ASSERT_EQ(out.Open(), 1);
+    const std::string bytes = Pattern(kLimit + 4096);
+    std::uint64_t written = 0;
+    EXPECT_EQ(out.Write(0, bytes.size(), bytes.data(), &written), 0);
+    EXPECT_EQ(written, kLimit);
+    EXPECT_EQ(out.Close(), 0) << "the data did not reach the file";
+    EXPECT_FALSE(fs::exists(path)) << "a truncated output must not stay behind under its name";
+
+    // A file that was edited in place (not created by the open) stays; only the result says it failed.
+    const std::string kept = m_dir.Write("kept.bin", "abc");
+    CFileDataProvider edit;
+    edit.SetFileName(kept.c_str());
+    edit.SetWritable(1);
+    edit.SetCreationDisposition(CFileDataProvider::kOpenExisting);
+    ASSERT_EQ(edit.Open(), 1);
+    EXPECT_EQ(edit.Write(kLimit - 1, 2, "xy", nullptr), 0);
+    EXPECT_EQ(edit.Close(), 0);
+    EXPECT_TRUE(fs::exists(kept));
+
+    // Within the limit all is well, private files included (they are flushed to the disk).
+    CFileDataProvider key;
+    key.SetFileName(path.c_str());
+    key.SetWritable(1);
+    key.SetCreateMode(CFileDataProvider::kModePrivate);
+    ASSERT_EQ(key.Open(), 1);
+    EXPECT_EQ(key.Write(0, 100, bytes.data(), nullptr), 1);
+    EXPECT_EQ(key.Close(), 1);
+    EXPECT_EQ(ReadFileBytes(path), bytes.substr(0, 100));
 }
 
 } // namespace

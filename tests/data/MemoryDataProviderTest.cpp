@@ -219,6 +219,21 @@ TEST(CExpandableBufferDataProvider, SetSizeMovesAPositionBeyondIt)
     EXPECT_EQ(p.GetSize(), 0u);
 }
 
+TEST(CExpandableBufferDataProvider, BytesCutOffAreWipedInTheBlock)
+{
+    // The block may hold decrypted data: what SetSize or Clear cuts off must not stay readable in it.
+    CExpandableBufferDataProvider p;
+    p.SetBufferCopy(Pattern(100).data(), 100);
+    p.SetWritable(1);
+    p.Open();
+    ASSERT_EQ(p.SetSize(10), 1);
+    const std::uint8_t* block = p.GetBuffer();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block) + 10, 90), std::string(90, '\0'));
+    ASSERT_EQ(p.Clear(), 1);
+    EXPECT_EQ(p.GetBuffer(), block);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 10), std::string(10, '\0'));
+}
+
 TEST(CExpandableBufferDataProvider, CloseLeavesAConsistentEmptyProvider)
 {
     CExpandableBufferDataProvider p;

@@ -143,14 +143,28 @@ void PrintTo(const ReadFaultCase& c, std::ostream* os)
 }
 
 const ReadFaultCase kReadFaults[] = {
-    {"EmptySuccessAtStart", ReadFault::EmptySuccess, 0},
-    {"EmptySuccessMidBlock", ReadFault::EmptySuccess, 300001},
-    {"FailureMidBlock", ReadFault::Failure, 300001},
+    {"EmptySuccessAtStart", ReadFault::EmptySuccess, 0},       {"FailureAtStart", ReadFault::Failure, 0},
+    {"EmptySuccessMidBlock", ReadFault::EmptySuccess, 300001}, {"FailureMidBlock", ReadFault::Failure, 300001},
     {"FailureInSmallTail", ReadFault::Failure, 1048576 + 100},
 };
 
 class StoreReadFault : public ::testing::TestWithParam<ReadFaultCase>
 {};
+
+// A string sink that counts the message ends reaching it.
+class EndCountingSink : public CryptoPP::StringSink
+{
+public:
+    EndCountingSink(std::string& text, int& ends) : CryptoPP::StringSink(text), m_ends(ends) {}
+    size_t Put2(const CryptoPP::byte* in, size_t length, int messageEnd, bool blocking) override
+    {
+        m_ends += messageEnd ? 1 : 0;
+        return CryptoPP::StringSink::Put2(in, length, messageEnd, blocking);
+    }
+
+private:
+    int& m_ends;
+};
 
 TEST_P(StoreReadFault, ThrowsTheReadErrorAfterDeliveringWhatArrived)
 {
@@ -159,14 +173,16 @@ TEST_P(StoreReadFault, ThrowsTheReadErrorAfterDeliveringWhatArrived)
     ScriptedProvider provider(bytes, c.fault, c.limit);
     provider.Open();
     std::string delivered;
+    int ends = 0;
     try {
-        IDataProviderSource source(&provider, 0, bytes.size(), true, new CryptoPP::StringSink(delivered));
+        IDataProviderSource source(&provider, 0, bytes.size(), true, new EndCountingSink(delivered, ends));
         FAIL() << "no error";
     } catch (const CryptoPP::Exception& e) {
         EXPECT_STREQ(e.what(), kReadError + 1);
         EXPECT_EQ(e.GetErrorType(), CryptoPP::Exception::IO_ERROR);
     }
     EXPECT_TRUE(delivered == bytes.substr(0, c.limit)) << delivered.size() << " bytes delivered";
+    EXPECT_EQ(ends, 0) << "the message must not end before the error: a signer would sign what it had";
     EXPECT_LT(provider.reads.size(), 20u);
 }
 
@@ -347,7 +363,7 @@ const SinkErrorCase kSinkErrors[] = {
     {"NoProvider", 0, "!IDataProviderSink: output stream not opened"},
     {"ReadOnlyProvider", 1, "!IDataProviderSink: error writing to DataProvider"},
     {"BufferTooSmall", 2, "!IDataProviderSink: error writing to DataProvider"},
-    {"FileInMissingFolder", 3, "!IDataProviderSink: error writing to DataProvider"},
+    {"FileInMissingFolder", 3, "!IDataProviderSink: error writing to DataProvider "},
 };
 
 class SinkError : public ::testing::TestWithParam<SinkErrorCase>
@@ -376,7 +392,13 @@ TEST_P(SinkError, ReachesThePipelineOwnerAsItsText)
         out = &file;
         break;
     }
-    EXPECT_EQ(RunIntoSink(out, Pattern(20)), c.expected);
+    std::string expected = c.expected;
+    if (c.kind == 3) {
+        // The path and the system's reason follow the text; an empty message fails the same way.
+        expected += dir.File("missing/out.bin") + ": No such file or directory";
+        EXPECT_EQ(RunIntoSink(out, ""), expected);
+    }
+    EXPECT_EQ(RunIntoSink(out, Pattern(20)), expected);
     if (c.kind == 2) {
         EXPECT_EQ(block, Pattern(8)) << "the bytes that fitted stay written";
     }

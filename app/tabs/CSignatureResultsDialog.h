@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The outcome of a signature verification over several files: one row per file with "Success" or "Failure",
+// the outcome cell green or red; sorting, find and the list's copy and save commands come with the list.
+#pragma once
+
+#include "framework/ui/CDialogBase.h"
+#include "framework/ui/CReportListView.h"
+#include "platform/ui/ReportTableView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/** One verified item: its short file name (may be empty) and 1 for a valid signature, else 0. */
+struct SignatureResultEntry
+{
+    std::string name;
+    int result = 0;
+};
+
+class CSignatureResultsList : public CReportListView
+{
+public:
+    using CReportListView::CReportListView;
+    static constexpr ColorRef kSuccessColor = 0x00D3F0C4;
+    static constexpr ColorRef kFailureColor = 0x00B5B5FF;
+    /** The outcome column follows the row's item data (so it survives sorting); the others alternate. */
+    ColorRef GetItemBackColor(int row, int column) const override;
+};
+
+class CSignatureResultsDialog : public CDialogBase
+{
+public:
+    CSignatureResultsDialog(std::string title, std::vector<SignatureResultEntry> entries)
+        : m_title(std::move(title)), m_entries(std::move(entries))
+    {}
+
+    /** Shows the results modal over owner with the page's icon (any thread; a worker waits for it). */
+    static int Show(QWidget* owner, const std::string& title, std::vector<SignatureResultEntry> entries, int iconId);
+
+    CSignatureResultsList* GetList() const { return m_list.get(); }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnClose() override;
+    std::intptr_t OnNotify(int id, const tessarin::ui::NotifyHeader& header) override;
+    void OnSize(int type, QSize size) override;
+
+private:
+    std::string m_title;
+    std::vector<SignatureResultEntry> m_entries;
+    IReportListListener m_listener;
+    std::unique_ptr<CSignatureResultsList> m_list;
+};
