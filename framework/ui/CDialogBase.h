@@ -166,9 +166,11 @@ public:
     /** Delivers a message as the window's message handling would, and returns its result (any thread). */
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
-protected:
-    /** The object's life for calls queued to it; ended by the most derived destructor that needs it first. */
+    /** The object's life, for calls queued to it (Dispatcher::Post and InvokeOnGui skip them once it ended). */
     tessarin::ui::LifeToken GetLifeToken() const { return m_life.Token(); }
+
+protected:
+    /** Ends the object's life early: the most derived destructor whose members queued calls touch calls it. */
     void EndLife() { m_life.End(); }
 
     // IDialogHandler
