@@ -8,6 +8,7 @@
 #include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
+#include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -64,6 +65,7 @@ public:
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
     CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
+    CEllipticTab& EllipticTab() { return m_ellipticTab; }
     CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
@@ -131,4 +133,5 @@ private:
 
     // The working pages (destroyed before the members above).
     CRsaTab m_rsaTab{this};
+    CEllipticTab m_ellipticTab{this};
 };
