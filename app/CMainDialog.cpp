@@ -379,6 +379,10 @@ void CMainDialog::AddWorkingPages()
     m_workingPages.push_back(&m_cipherTab);
     AddPage(&m_rsaTab, "Rsa (OAEP SHA1)", IDD_RSA, IDI_RSA);
     m_workingPages.push_back(&m_rsaTab);
+    AddPage(&m_ellipticTab, "Elliptic", IDD_ELLIPTIC, IDI_ELLIPTIC);
+    m_workingPages.push_back(&m_ellipticTab);
+    AddPage(&m_base64Tab, "Base64", IDD_BASE64, IDI_BASE64);
+    m_workingPages.push_back(&m_base64Tab);
 }
 
 void CMainDialog::AddExtraTabs() {}

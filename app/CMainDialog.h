@@ -5,8 +5,10 @@
 
 #include "app/COptions.h"
 #include "app/ITabHost.h"
+#include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
+#include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -63,6 +65,8 @@ public:
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
     CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
+    CEllipticTab& EllipticTab() { return m_ellipticTab; }
+    CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
@@ -111,6 +115,7 @@ private:
 
     COptions m_options;
     std::string m_iniPath;
+    CBase64Tab m_base64Tab{this};
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
     std::unique_ptr<CTabPageHost> m_tabHost;
@@ -127,4 +132,5 @@ private:
 
     // The working pages (destroyed before the members above).
     CRsaTab m_rsaTab{this};
+    CEllipticTab m_ellipticTab{this};
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/CWorkingPage.h"
+#include "app/tabs/OutputMode.h"
 #include "app/tabs/PublicKeyFiles.h"
 #include "framework/ui/CComboBoxControl.h"
 
@@ -84,15 +85,6 @@ struct PublicKeyProfile
     /** Title and icon of the results window of Verify. */
     std::string resultsTitle;
     int resultsIconId = 0;
-};
-
-/** Where a data command puts its results. */
-enum OutputMode : int
-{
-    OutputMode_Buffer = 0,      ///< the page's result text
-    OutputMode_File = 1,        ///< the one file named on the page
-    OutputMode_NextToInput = 2, ///< each output next to its input file
-    OutputMode_SingleFolder = 3 ///< every output in the folder named on the page
 };
 
 class CPublicKeyPage : public CWorkingPage, public IComboListener

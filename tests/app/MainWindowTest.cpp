@@ -448,7 +448,10 @@ TEST_F(MainWindow, AboutPage)
     withLinks->AboutTab().SetAddresses(addresses);
     ASSERT_NE(withLinks->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM), nullptr);
     withLinks->GetWindow()->show();
-    withLinks->GetDlgItemAs<QTabWidget>(IDC_TABS)->setCurrentIndex(1);
+    auto* withLinksTabs = withLinks->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    for (int i = 0; i < withLinksTabs->count(); ++i)
+        if (withLinksTabs->tabText(i) == "About")
+            withLinksTabs->setCurrentIndex(i);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Visible(withLinks->AboutTab(), IDC_ABOUT_DONATE));
     SavePicture(withLinks->GetWindow(), "about-with-addresses");

@@ -528,12 +528,22 @@ TEST_F(RsaPage, WorksWithOpenssl)
 
 TEST_F(RsaPage, InputTypeAndDrops)
 {
+    // The picture of the README: the page as a user fills it in.
+    SetInput(0, "/home/me/Documents/report.pdf");
+    Page().SetDlgItemText(IDC_RSA_KEY_FOLDER, "/home/me/keys/");
+    Page().SetDlgItemText(IDC_RSA_PUBLIC_KEY, "/home/me/keys/PublicKey_2026_12_17_09_30_00_PEM.txt");
+    Page().SetDlgItemText(IDC_RSA_PRIVATE_KEY, "/home/me/keys/PrivateKey_2026_12_17_09_30_00_PEM.txt");
+    Select(IDC_RSA_KEY_FORMAT, KeyEncoding_Pem);
+    Tick(IDC_RSA_OUTPUT_BUFFER);
+    Page().SetDlgItemText(IDC_RSA_RESULT, "RSA decoded result (hexa):\r\n68656C6C6F\r\n\r\nRSA decoded result (Ascii "
+                                          "text):\r\nhello");
+    SavePicture(m_dialog->GetWindow(), "rsa-page");
+
     SetInput(2, "00");
     EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_INPUT_FORMAT)->isHidden());
     SetInput(0, m_data.Write("a.txt", "a"));
     EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_INPUT_FORMAT)->isHidden());
     EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_OUTPUT_BUFFER)->isHidden());
-    SavePicture(m_dialog->GetWindow(), "rsa-page");
     Select(IDC_RSA_SIGNATURE_SOURCE, 4);
     QWidget* signature = Page().GetDlgItem(IDC_RSA_SIGNATURE);
     Page().OnPageDropFiles({m_data.File("a.txt")}, signature->geometry().center());

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Base64" page in the main window on the offscreen platform: encoding a file into the result box (lines
+// as `base64 -w 72` gives them, URL mode on one line), decoding into it (hex with the ASCII or the UTF-16
+// reading), folders and lists written beside the inputs or into one new folder and decoded back, a missing
+// file in a list, an output that is the input refused, older outputs replaced whole, and cancel.
+#include "app/CApplicationDialog.h"
+#include "app/tabs/Base64Worker.h"
+#include "app/tabs/CBase64Tab.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Shell.h"
+#include "resources/ProgramResources.h"
+#include "resources/ResourceIds.h"
+#include "resources/pages/Base64PageIds.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tessarin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 200 bytes (i * 37 + 11) mod 256, and what `base64 -w 72` and Python's urlsafe_b64encode make of them.
+std::string Sample()
+{
+    std::string bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += static_cast<char>((i * 37 + 11) & 0xFF);
+    return bytes;
+}
+const char* const kSampleBase64 = "CzBVep/E6Q4zWH2ix+wRNluApcrvFDleg6jN8hc8YYar0PUaP2SJrtP4HUJnjLHW+yBFao+0\n"
+                                  "2f4jSG2St9wBJktwlbrfBClOc5i94gcsUXabwOUKL1R5nsPoDTJXfKHG6xA1Wn+kye4TOF2C\n"
+                                  "p8zxFjtgharP9Bk+Y4it0vccQWaLsNX6H0RpjrPY/SJHbJG22wAlSm+Uud4DKE1yl7zhBitQ\n"
+                                  "dZq/5AkuU3idwucMMVZ7oMXqDzRZfqPI7RI3XIGmy/AVOl+Eqc4=\n";
+const char* const kSampleUrl =
+    "CzBVep_E6Q4zWH2ix-wRNluApcrvFDleg6jN8hc8YYar0PUaP2SJrtP4HUJnjLHW-yBFao-02f4jSG2St9wBJktwlbrfBClOc5i94gcsUXabwOU"
+    "KL1R5nsPoDTJXfKHG6xA1Wn-kye4TOF2Cp8zxFjtgharP9Bk-Y4it0vccQWaLsNX6H0RpjrPY_SJHbJG22wAlSm-Uud4DKE1yl7zhBitQdZq_5Ak"
+    "uU3idwucMMVZ7oMXqDzRZfqPI7RI3XIGmy_AVOl-Eqc4=";
+
+class Base64Page : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Dispatcher::Install();
+        RegisterProgramResources();
+    }
+
+    Base64Page()
+    {
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        MessageBoxSeam::Reset();
+        m_dialog = std::make_unique<CApplicationDialog>();
+        m_dialog->AboutTab().SetAddresses({});
+        QWidget* window = m_dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
+        EXPECT_NE(window, nullptr);
+        window->show();
+        auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == "Base64")
+                tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+    ~Base64Page() override
+    {
+        ShellSeam::SetHook(nullptr);
+        EXPECT_TRUE(m_dialog->CloseDefault());
+        m_dialog.reset();
+        Settle();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    CBase64Tab& Page() { return m_dialog->Base64Tab(); }
+
+    /** The input as typed: type index 0 "File(s)" (a ';' list becomes one), 1 "Folder", 3 "Ascii String". */
+    void SetInput(int typeIndex, const std::string& text)
+    {
+        auto* type = m_dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TYPE);
+        type->setCurrentIndex(typeIndex);
+        emit type->activated(typeIndex);
+        QLineEdit* edit = m_dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit();
+        edit->clear();
+        edit->insert(QString::fromStdString(text));
+        emit edit->textEdited(edit->text());
+        QCoreApplication::processEvents();
+    }
+
+    void SetOutput(const std::string& text)
+    {
+        Page().GetDlgItemAs<QComboBox>(IDC_BASE64_OUTPUT)->setEditText(QString::fromStdString(text));
+    }
+
+    void Check(int id) { QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(id), Qt::LeftButton); }
+
+    /** Clicks Encode or Decode and serves the GUI until the worker has ended. */
+    void Run(int command)
+    {
+        QAbstractButton* button = Page().GetDlgItemAs<QAbstractButton>(command);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return !Page().IsWorkerRunning(); }));
+        Settle();
+    }
+
+    /** Writes a file of the data folder, with the folders it needs. */
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        fs::create_directories(fs::path(m_data.File(name)).parent_path());
+        return m_data.Write(name, bytes);
+    }
+
+    std::string Result() { return Page().GetDlgItemText(IDC_BASE64_RESULT); }
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : MessageBoxSeam::Record())
+            texts.push_back(box.text);
+        MessageBoxSeam::Reset();
+        return texts;
+    }
+
+    static void SavePicture(QWidget* window, const std::string& name)
+    {
+        QDir().mkpath("screenshots");
+        EXPECT_TRUE(window->grab().save(QString::fromStdString("screenshots/" + name + ".png")));
+    }
+
+    TempDir m_config;
+    TempDir m_data;
+    std::unique_ptr<CApplicationDialog> m_dialog;
+};
+
+TEST_F(Base64Page, EncodeAFileIntoTheBoxWithLinesOf72OrInUrlMode)
+{
+    const std::string input = Write("sample.bin", Sample());
+    SetInput(0, input);
+    Check(IDC_BASE64_OUTPUT_BUFFER);
+    EXPECT_FALSE(Page().GetDlgItem(IDC_BASE64_CANCEL)->isEnabled());
+
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_ENCODE);
+    EXPECT_EQ(Result(), std::string("Base64 encoded result (text):\n") + kSampleBase64);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation Completed"});
+    EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
+    EXPECT_EQ(m_dialog->GetWindow()->findChild<QProgressBar*>()->value(), 100);
+
+    Check(IDC_BASE64_URL_MODE);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_ENCODE);
+    EXPECT_EQ(Result(), std::string("Base64 encoded result (text):\n") + kSampleUrl);
+
+    // Ctrl+A in the result box selects all of it.
+    auto* box = Page().GetDlgItemAs<QPlainTextEdit>(IDC_BASE64_RESULT);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->textCursor().selectedText().size(), box->toPlainText().size());
+}
+
+TEST_F(Base64Page, DecodeIntoTheBoxShowsHexThenTheTextReading)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // Bytes with a 0 whose 16-bit units hold none: the UTF-16 reading.
+        {"SABpACEA", "Base64 decoded result (hexa):\n480069002100\n\nBase64 decoded result (Unicode text):\nHi!"},
+        // No 0 at all: the 8-bit reading.
+        {"VGVzc2Fy", "Base64 decoded result (hexa):\n546573736172\n\nBase64 decoded result (Ascii text):\nTessar"},
+        // A 16-bit unit that is 0: the hex alone.
+        {"AABBAA==", "Base64 decoded result (hexa):\n00004100"},
+    };
+    Check(IDC_BASE64_OUTPUT_BUFFER);
+    for (const Case& c : cases) {
+        SetInput(3, c.typed);
+        MessageBoxSeam::SetNextAnswer(IDOK);
+        Run(IDC_BASE64_DECODE);
+        EXPECT_EQ(Result(), c.shown) << c.typed;
+    }
+    SetInput(3, "SABpACEA");
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_DECODE);
+    SavePicture(m_dialog->GetWindow(), "base64-page");
+
+    // Not Base64: the engine's reason in one error box, nothing in the result box.
+    SetInput(3, "AB*D");
+    MessageBoxSeam::Reset();
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_DECODE);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The following errors occured:\r\nBase64 decoding: invalid character 0x2A", 0), 0u)
+        << boxes[0];
+    EXPECT_EQ(Result(), "");
+}
+
+TEST_F(Base64Page, FolderBesideEachInputThenDecodedBack)
+{
+    const std::string one = Write("in/one.txt", "first file\n");
+    const std::string two = Write("in/two.bin", Sample());
+    const std::string empty = Write("in/empty", "");
+    SetInput(1, m_data.File("in"));
+    EXPECT_TRUE(Page().IsListInput());
+    EXPECT_FALSE(Page().GetDlgItem(IDC_BASE64_RESULT)->isVisible());
+    Check(IDC_BASE64_NEXT_TO_INPUT);
+    EXPECT_EQ(Page().GetOutputMode(), OutputMode_NextToInput);
+
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_ENCODE);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation Completed"});
+    EXPECT_EQ(ReadFileBytes(two + ".b64"), kSampleBase64);
+    EXPECT_EQ(ReadFileBytes(one + ".b64"), "Zmlyc3QgZmlsZQo=\n");
+    EXPECT_TRUE(fs::exists(empty + ".b64"));
+
+    SetInput(0, one + ".b64;" + two + ".b64;" + empty + ".b64");
+    EXPECT_EQ(m_dialog->GetInputType(), InputType_FileList);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_DECODE);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation Completed"});
+    EXPECT_EQ(ReadFileBytes(one + ".b64.b64.decoded"), "first file\n");
+    EXPECT_EQ(ReadFileBytes(two + ".b64.b64.decoded"), Sample());
+    EXPECT_TRUE(fs::exists(empty + ".b64.b64.decoded"));
+    EXPECT_EQ(fs::file_size(empty + ".b64.b64.decoded"), 0u);
+}
+
+TEST_F(Base64Page, FolderIntoOneNewFolderThenDecodedBackAndShown)
+{
+    Write("in/one.txt", "first file\n");
+    Write("in/two.bin", Sample());
+    SetInput(1, m_data.File("in"));
+    Check(IDC_BASE64_SINGLE_FOLDER);
+    EXPECT_EQ(Page().GetOutputMode(), OutputMode_SingleFolder);
+    const std::string encoded = m_data.File("out/encoded");
+    SetOutput(encoded);
+    SavePicture(m_dialog->GetWindow(), "base64-page-folder");
+
+    std::vector<std::string> shown;
+    ShellSeam::SetHook([&](const std::string& action, const std::vector<std::string>& paths) {
+        shown = paths;
+        return action == "show";
+    });
+    MessageBoxSeam::SetNextAnswer(IDYES);
+    Run(IDC_BASE64_ENCODE);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation completed\r\nDo you want to open the output directory ?"});
+    EXPECT_EQ(shown, (std::vector<std::string>{encoded + "/one.txt.b64", encoded + "/two.bin.b64"}));
+    EXPECT_EQ(ReadFileBytes(encoded + "/two.bin.b64"), kSampleBase64);
+
+    SetInput(1, encoded);
+    const std::string decoded = m_data.File("out/decoded");
+    SetOutput(decoded);
+    MessageBoxSeam::SetNextAnswer(IDNO);
+    Run(IDC_BASE64_DECODE);
+    EXPECT_EQ(ReadFileBytes(decoded + "/one.txt.b64.b64.decoded"), "first file\n");
+    EXPECT_EQ(ReadFileBytes(decoded + "/two.bin.b64.b64.decoded"), Sample());
+    // The folder history keeps the folders used.
+    auto* combo = Page().GetDlgItemAs<QComboBox>(IDC_BASE64_OUTPUT);
+    EXPECT_EQ(combo->findText(QString::fromStdString(encoded)) >= 0, true);
+}
+
+TEST_F(Base64Page, AMissingFileInAListIsNamedAndTheOthersAreDone)
+{
+    const std::string one = Write("one.txt", "first file\n");
+    const std::string missing = m_data.File("missing.bin");
+    const std::string two = Write("two.bin", Sample());
+    SetInput(0, one + ";" + missing + ";" + two);
+    Check(IDC_BASE64_NEXT_TO_INPUT);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_ENCODE);
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"The following errors occured:\r\nFile " + missing + " doesn't exists.\n"});
+    EXPECT_EQ(ReadFileBytes(one + ".b64"), "Zmlyc3QgZmlsZQo=\n");
+    EXPECT_EQ(ReadFileBytes(two + ".b64"), kSampleBase64);
+}
+
+TEST_F(Base64Page, TheInputAsOutputIsRefusedHoweverItIsSpelt)
+{
+    const std::string input = Write("in/data.txt", "VGVzc2Fy\n");
+    fs::create_symlink(input, m_data.File("in/link.txt"));
+    fs::create_directories(m_data.File("in/sub"));
+    SetInput(0, input);
+    Check(IDC_BASE64_OUTPUT_FILE);
+    for (const std::string& spelling :
+         {m_data.Path() + "/in/./data.txt", m_data.Path() + "/in/sub/../data.txt", m_data.File("in/link.txt")}) {
+        SetOutput(spelling);
+        MessageBoxSeam::SetNextAnswer(IDOK);
+        Run(IDC_BASE64_DECODE);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Output file can't be the same as input file"}) << spelling;
+        EXPECT_EQ(ReadFileBytes(input), "VGVzc2Fy\n");
+    }
+    SetOutput("");
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_DECODE);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error empty output file name"});
+}
+
+TEST_F(Base64Page, AnOlderOutputIsReplacedWholeOrKeptWhenDecodingFails)
+{
+    const std::string input = Write("in.txt", "VGVzc2Fy\n");
+    const std::string output = Write("deep/out.bin", std::string(5000, 'z'));
+    SetInput(0, input);
+    Check(IDC_BASE64_OUTPUT_FILE);
+    SetOutput(output);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_DECODE);
+    EXPECT_EQ(ReadFileBytes(output), "Tessar") << "no tail of the older file";
+
+    // Text that is not Base64: the error is listed and the file is as it was, with no half-written one beside.
+    Write("in.txt", "VGVz*2Fy\n");
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_DECODE);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("The following errors occured:\r\nin.txt:Base64 decoding: invalid character", 0), 0u)
+        << boxes[1];
+    EXPECT_EQ(ReadFileBytes(output), "Tessar");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_data.File("deep")))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(Base64Page, CancelStopsAFolderBeforeItsNextFile)
+{
+    constexpr int kFiles = 30;
+    const std::string big(2 << 20, 'q');
+    for (int i = 0; i < kFiles; ++i)
+        Write("in/f" + std::to_string(i), big);
+    SetInput(1, m_data.File("in"));
+    Check(IDC_BASE64_NEXT_TO_INPUT);
+
+    QAbstractButton* cancel = Page().GetDlgItemAs<QAbstractButton>(IDC_BASE64_CANCEL);
+    QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_BASE64_ENCODE), Qt::LeftButton);
+    ASSERT_TRUE(cancel->isEnabled()) << "a folder can be cancelled";
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !Page().IsWorkerRunning(); }));
+    Settle();
+
+    int written = 0;
+    for (int i = 0; i < kFiles; ++i)
+        written += fs::exists(m_data.File("in/f" + std::to_string(i) + ".b64")) ? 1 : 0;
+    EXPECT_LT(written, kFiles);
+    EXPECT_TRUE(Boxes().empty()) << "no success box after a cancel";
+    EXPECT_LT(m_dialog->GetWindow()->findChild<QProgressBar*>()->value(), 100);
+    EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(Page().GetDlgItem(IDC_BASE64_ENCODE)->isEnabled());
+}
+
+} // namespace
+} // namespace tessarin::test
