@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -152,6 +154,16 @@ bool CCipherTab::OnInitDialog()
     m_outputHistory = std::make_unique<CHistoryComboBox>(
         outputCombo, GetHost() ? GetHost()->GetIniFilePath() : std::string(), "CipherOutputDirectoryHistory");
     m_outputHistory->LoadAndRefill();
+    if (outputCombo) {
+        // Folder names complete as they are typed.
+        auto* model = new QFileSystemModel(outputCombo);
+        model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+        model->setRootPath("/");
+        auto* completer = new QCompleter(model, outputCombo);
+        completer->setCaseSensitivity(Qt::CaseSensitive);
+        outputCombo->setCompleter(completer);
+        outputCombo->setInsertPolicy(QComboBox::NoInsert);
+    }
 
     m_keyFormat = std::make_unique<CComboBoxControl>(GetDlgItemAs<QComboBox>(IDC_CIPHER_KEY_FORMAT), nullptr);
     m_ivFormat = std::make_unique<CComboBoxControl>(GetDlgItemAs<QComboBox>(IDC_CIPHER_IV_FORMAT), nullptr);
