@@ -86,7 +86,7 @@ public:
     {
         CCipherTab* page = &m_page;
         const bool hasText = text != nullptr;
-        Dispatcher::Post(page->GetWindow(), [page, cipher, hasText, value = hasText ? *text : std::string(), state] {
+        Dispatcher::Post(page->GetLifeToken(), [page, cipher, hasText, value = hasText ? *text : std::string(), state] {
             const int row = page->FindRow(cipher);
             if (row < 0)
                 return;
@@ -372,7 +372,7 @@ void CCipherTab::StartCipher(CipherDirection direction)
     run->settings.direction = direction;
     run->error = PrepareRun(*run);
     // StartWorker disables Encode and Decode before anything else can run, so a second click finds them off.
-    StartWorker([this, run] { RunWorker(*run); });
+    StartWorker([this, run](CWorker&) { RunWorker(*run); });
 }
 
 std::string CCipherTab::PrepareRun(Run& run)

@@ -460,7 +460,7 @@ bool CPublicKeyPage::GenerateKeys()
     AppendBackslash(run->folder);
     run->seed = ReadSeed(m_seedKind.get(), m_ids.seed);
     m_cancelAllowed = false;
-    return StartWorker([this, run] { RunGenerate(*run); });
+    return StartWorker([this, run](CWorker&) { RunGenerate(*run); });
 }
 
 void CPublicKeyPage::RunGenerate(KeyRun& run)
@@ -757,7 +757,7 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
     }
     run->successBox = host->GetOptions() && host->GetOptions()->ShowMessageBoxOnSuccess != 0;
     m_cancelAllowed = run->list;
-    return StartWorker([this, run] {
+    return StartWorker([this, run](CWorker&) {
         SetWaitCursor(true);
         if (run->command == m_ids.verify)
             RunVerify(*run);
