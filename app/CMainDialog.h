@@ -8,6 +8,7 @@
 #include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
 #include "app/tabs/CRsaTab.h"
+#include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -64,6 +65,7 @@ public:
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
     CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
+    CEllipticTab& EllipticTab() { return m_ellipticTab; }
     CBase64Tab& Base64Tab() { return m_base64Tab; }
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
@@ -82,7 +84,7 @@ protected:
     /** Adds a page at the end of the tabs; kind 1 pages are created from their template. */
     int AddPage(CDialogBase* page, const char* title, int templateId, int iconId);
 
-    /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
+    /** The working pages in tab order; they hear the input type and the drops on their area. */
     std::vector<CWorkingPage*> m_workingPages;
     CCipherTab m_cipherTab{this};
 
@@ -97,6 +99,7 @@ private:
         HistoryNone = -1
     };
 
+    /** Adds each working page (AddPage) and lists it in m_workingPages, in tab order. */
     void AddWorkingPages();
     void SetInputType(int type);
     void OnInputTextChanged(const std::string& text);
@@ -130,4 +133,5 @@ private:
 
     // The working pages (destroyed before the members above).
     CRsaTab m_rsaTab{this};
+    CEllipticTab m_ellipticTab{this};
 };

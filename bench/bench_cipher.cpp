@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // AES-256 in CTR and GCM over a 1 GiB file in the page cache, through the cipher table's entry from a file
-// provider to a file provider, beside the same Crypto++ cipher over the same bytes in memory and beside the
-// bare cost of reading and writing those bytes through the page cache. The output file is overwritten in place
-// on every run, so the figures show the cipher path rather than the file system allocating pages.
+// provider to a file provider, beside the same Crypto++ cipher over the same bytes in memory, beside
+// `openssl enc -aes-256-ctr` file to file, and beside the bare cost of reading and writing those bytes. Every
+// output is created anew on every run, as the program does. BM_AES256_AllInOneRun times every contender in each
+// iteration, so that a busy machine slows them alike, and reports each mean and its ratio to the library.
 #include "bench/bench_file.h"
 #include "cipher/CipherTable.h"
 #include "data/CBufferDataProvider.h"
@@ -65,12 +66,15 @@ const CipherTableRow& AesRow()
     return CipherTable[2];
 }
 
-int RunAes(IDataProvider* in, uint64_t size, IDataProvider* out, CipherModeId mode, char* error)
+int RunAes(IDataProvider* in, uint64_t size, IDataProvider* out, CipherModeId mode, char* error,
+           CipherDirection direction = CipherDirection::Encrypt)
 {
     const bool gcm = mode == CipherModeId::GCM;
-    return AesRow().entry.block(in, 0, size, out, kKey, sizeof kKey, gcm ? kNonce : kCounter,
-                                gcm ? sizeof kNonce : sizeof kCounter, nullptr, 0, 0, mode, CipherPadding::None,
-                                CipherDirection::Encrypt, nullptr, error, 1024);
+    int32_t authOK = 0;
+    const int ok = AesRow().entry.block(in, 0, size, out, kKey, sizeof kKey, gcm ? kNonce : kCounter,
+                                        gcm ? sizeof kNonce : sizeof kCounter, nullptr, 0, 0, mode, CipherPadding::None,
+                                        direction, &authOK, error, 1024);
+    return gcm && direction == CipherDirection::Decrypt ? ok && authOK : ok;
 }
 
 /** The entry must give the published answers before anything is timed. */
@@ -95,23 +99,38 @@ bool KnownAnswersHold()
             std::fprintf(stderr, "known answer differs: %s\n", got.c_str());
             return false;
         }
+        std::vector<uint8_t> sealed = FromHex(mode == CipherModeId::CTR ? kCtrHex : kGcmHex);
+        CBufferDataProvider back;
+        back.SetBuffer(sealed.data(), sealed.size());
+        back.Open();
+        CExpandableBufferDataProvider opened;
+        opened.Reset(4096);
+        opened.SetWritable(1);
+        opened.Open();
+        if (!RunAes(&back, sealed.size(), &opened, mode, error, CipherDirection::Decrypt) ||
+            Hex(opened.GetBuffer(), static_cast<size_t>(opened.GetSize())) != kPlainHex) {
+            std::fprintf(stderr, "decryption known answer failed: %s\n", error);
+            return false;
+        }
     }
     return true;
 }
 
 /**
- * The 1 GiB input file and the output it is overwritten into (both written in full once and in the page cache, so
- * every run reads and overwrites cached pages), and the input's bytes in memory.
+ * The 1 GiB input file, its GCM encryption (ciphertext and tag, for the decryptions) and the folder's output
+ * path, which every run creates anew; the files sit in the page cache. The input's bytes stay in memory.
  */
 struct Fixture
 {
     std::vector<uint8_t> bytes = tessarin::bench::PseudoRandomBytes(kFileSize);
+    std::vector<uint8_t> sealedBytes = Seal(bytes);
     std::string input = tessarin::bench::WriteCachedFile("tessarin-bench-input", bytes);
-    std::string output = tessarin::bench::WriteCachedFile("tessarin-bench-output", bytes);
+    std::string sealed = tessarin::bench::WriteCachedFile("tessarin-bench-sealed", sealedBytes);
+    std::string output = input.empty() ? std::string() : input + ".out";
 
     Fixture()
     {
-        if (input.empty() || output.empty()) {
+        if (input.empty() || sealed.empty()) {
             Remove();
             std::abort();
         }
@@ -119,9 +138,19 @@ struct Fixture
 
     ~Fixture() { Remove(); }
 
+    static std::vector<uint8_t> Seal(const std::vector<uint8_t>& plain)
+    {
+        std::vector<uint8_t> out(plain.size() + 16);
+        CryptoPP::GCM<CryptoPP::AES>::Encryption gcm;
+        gcm.SetKeyWithIV(kKey, sizeof kKey, kNonce, sizeof kNonce);
+        gcm.EncryptAndAuthenticate(out.data(), out.data() + plain.size(), 16, kNonce, sizeof kNonce, nullptr, 0,
+                                   plain.data(), plain.size());
+        return out;
+    }
+
     void Remove()
     {
-        for (const std::string& path : {input, output}) {
+        for (const std::string& path : {input, sealed, output}) {
             if (!path.empty())
                 unlink(path.c_str());
         }
@@ -142,9 +171,9 @@ void EntryFileToFile(benchmark::State& state, CipherModeId mode)
         CFileDataProvider in;
         in.SetFileName(f.input.c_str());
         in.Open();
+        unlink(f.output.c_str()); // a new file every run, as the program makes
         CFileDataProvider out;
         out.SetFileName(f.output.c_str());
-        out.SetCreationDisposition(CFileDataProvider::kOpenAlways); // overwrite in place: no truncation per run
         out.SetWritable(1);
         out.Open();
         if (!RunAes(&in, kFileSize, &out, mode, error)) {
@@ -176,7 +205,8 @@ void PageCacheCopy(benchmark::State& state)
     std::vector<uint8_t> buffer(kCopyChunk);
     for (auto _ : state) {
         const int in = open(f.input.c_str(), O_RDONLY);
-        const int out = open(f.output.c_str(), O_WRONLY | O_CREAT, 0600);
+        unlink(f.output.c_str());
+        const int out = open(f.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         for (uint64_t off = 0; off < kFileSize; off += kCopyChunk) {
             if (pread(in, buffer.data(), kCopyChunk, static_cast<off_t>(off)) < 0 ||
                 pwrite(out, buffer.data(), kCopyChunk, static_cast<off_t>(off)) < 0)
@@ -209,57 +239,136 @@ void BM_PageCache_ReadWrite_NoCipher(benchmark::State& s)
     PageCacheCopy(s);
 }
 
-/**
- * The two runs back to back in every iteration, so that a busy machine slows both alike: the time is the entry's,
- * and the counters give both means and their ratio (entry / in memory).
- */
-template <class Mode>
-void EntryBesideLibrary(benchmark::State& state, CipherModeId mode)
+double Seconds(std::chrono::steady_clock::time_point from)
 {
-    Fixture& f = Files();
-    const bool gcm = mode == CipherModeId::GCM;
-    std::vector<uint8_t> out(kFileSize);
-    char error[1024];
-    double memorySeconds = 0;
-    double entrySeconds = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        typename Mode::Encryption cipher;
-        cipher.SetKeyWithIV(kKey, sizeof kKey, gcm ? kNonce : kCounter, gcm ? sizeof kNonce : sizeof kCounter);
-        cipher.ProcessString(out.data(), f.bytes.data(), f.bytes.size());
-        benchmark::DoNotOptimize(out.data());
-        auto t1 = std::chrono::steady_clock::now();
-        CFileDataProvider in;
-        in.SetFileName(f.input.c_str());
-        in.Open();
-        CFileDataProvider file;
-        file.SetFileName(f.output.c_str());
-        file.SetCreationDisposition(CFileDataProvider::kOpenAlways);
-        file.SetWritable(1);
-        file.Open();
-        if (!RunAes(&in, kFileSize, &file, mode, error)) {
-            state.SkipWithError(error);
-            break;
-        }
-        auto t2 = std::chrono::steady_clock::now();
-        memorySeconds += std::chrono::duration<double>(t1 - t0).count();
-        entrySeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["in_memory_ms"] = memorySeconds / n * 1000;
-    state.counters["entry_ms"] = entrySeconds / n * 1000;
-    state.counters["ratio"] = entrySeconds / memorySeconds;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void BM_AES256_CTR_EntryBesideLibrary(benchmark::State& s)
+/** Runs the entry from the file inPath to a new file at the fixture's output path (removed beforehand). */
+bool EntryFromFile(const std::string& inPath, uint64_t size, CipherModeId mode, CipherDirection direction, char* error)
 {
-    EntryBesideLibrary<CryptoPP::CTR_Mode<CryptoPP::AES>>(s, CipherModeId::CTR);
+    CFileDataProvider in;
+    in.SetFileName(inPath.c_str());
+    CFileDataProvider out;
+    out.SetFileName(Files().output.c_str());
+    out.SetWritable(1);
+    if (!in.Open() || !out.Open()) {
+        std::snprintf(error, 1024, "cannot open the files");
+        return false;
+    }
+    return RunAes(&in, size, &out, mode, error, direction) == 1;
 }
-void BM_AES256_GCM_EntryBesideLibrary(benchmark::State& s)
+
+/**
+ * Every contender in every iteration: the library in memory (CTR, GCM encryption and decryption), the entry file
+ * to file (CTR both ways, GCM both ways), openssl enc CTR file to file. The counters give each mean in ms and
+ * each entry's ratio to its library figure (GCM decryption: to the library's one-pass decryption).
+ */
+void AllInOneRun(benchmark::State& state)
 {
-    EntryBesideLibrary<CryptoPP::GCM<CryptoPP::AES>>(s, CipherModeId::GCM);
+    Fixture& f = Files();
+    std::vector<uint8_t> out(kFileSize);
+    char error[1024];
+    enum
+    {
+        kLibCtr,
+        kLibGcmEnc,
+        kLibGcmDec,
+        kCtrEnc,
+        kCtrDec,
+        kGcmEnc,
+        kGcmDec,
+        kOpensslCtr,
+        kCount
+    };
+    double seconds[kCount] = {};
+    const std::string keyHex = Hex(kKey, sizeof kKey);
+    const std::string ivHex = Hex(kCounter, sizeof kCounter);
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        {
+            CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption ctr;
+            ctr.SetKeyWithIV(kKey, sizeof kKey, kCounter, sizeof kCounter);
+            ctr.ProcessString(out.data(), f.bytes.data(), f.bytes.size());
+            benchmark::DoNotOptimize(out.data());
+        }
+        seconds[kLibCtr] += Seconds(t);
+        t = std::chrono::steady_clock::now();
+        {
+            CryptoPP::GCM<CryptoPP::AES>::Encryption gcm;
+            gcm.SetKeyWithIV(kKey, sizeof kKey, kNonce, sizeof kNonce);
+            gcm.ProcessString(out.data(), f.bytes.data(), f.bytes.size());
+            uint8_t tag[16];
+            gcm.TruncatedFinal(tag, sizeof tag);
+            benchmark::DoNotOptimize(out.data());
+        }
+        seconds[kLibGcmEnc] += Seconds(t);
+        t = std::chrono::steady_clock::now();
+        {
+            CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
+            gcm.SetKeyWithIV(kKey, sizeof kKey, kNonce, sizeof kNonce);
+            if (!gcm.DecryptAndVerify(out.data(), f.sealedBytes.data() + kFileSize, 16, kNonce, sizeof kNonce, nullptr,
+                                      0, f.sealedBytes.data(), kFileSize)) {
+                state.SkipWithError("library GCM decryption failed");
+                break;
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+        seconds[kLibGcmDec] += Seconds(t);
+
+        struct EntryRun
+        {
+            int slot;
+            const std::string* input;
+            uint64_t size;
+            CipherModeId mode;
+            CipherDirection direction;
+        };
+        const EntryRun runs[] = {
+            {kCtrEnc, &f.input, kFileSize, CipherModeId::CTR, CipherDirection::Encrypt},
+            {kCtrDec, &f.input, kFileSize, CipherModeId::CTR, CipherDirection::Decrypt},
+            {kGcmEnc, &f.input, kFileSize, CipherModeId::GCM, CipherDirection::Encrypt},
+            {kGcmDec, &f.sealed, kFileSize + 16, CipherModeId::GCM, CipherDirection::Decrypt},
+        };
+        bool failed = false;
+        for (const EntryRun& run : runs) {
+            unlink(f.output.c_str()); // freeing the last output's pages is not the run's cost
+            t = std::chrono::steady_clock::now();
+            if (!EntryFromFile(*run.input, run.size, run.mode, run.direction, error)) {
+                state.SkipWithError(error);
+                failed = true;
+                break;
+            }
+            seconds[run.slot] += Seconds(t);
+        }
+        if (failed)
+            break;
+
+        unlink(f.output.c_str());
+        t = std::chrono::steady_clock::now();
+        if (tessarin::bench::RunTool({"openssl", "enc", "-aes-256-ctr", "-K", keyHex, "-iv", ivHex, "-in", f.input,
+                                      "-out", f.output}) != "" ||
+            access(f.output.c_str(), F_OK) != 0) {
+            state.SkipWithError("openssl enc failed");
+            break;
+        }
+        seconds[kOpensslCtr] += Seconds(t);
+    }
+    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    const char* names[kCount] = {"lib_ctr_ms",       "lib_gcm_enc_ms",   "lib_gcm_dec_ms",   "entry_ctr_enc_ms",
+                                 "entry_ctr_dec_ms", "entry_gcm_enc_ms", "entry_gcm_dec_ms", "openssl_ctr_ms"};
+    for (int i = 0; i < kCount; ++i)
+        state.counters[names[i]] = seconds[i] / n * 1000;
+    state.counters["ratio_ctr_enc"] = seconds[kCtrEnc] / seconds[kLibCtr];
+    state.counters["ratio_ctr_dec"] = seconds[kCtrDec] / seconds[kLibCtr];
+    state.counters["ratio_gcm_enc"] = seconds[kGcmEnc] / seconds[kLibGcmEnc];
+    state.counters["ratio_gcm_dec"] = seconds[kGcmDec] / seconds[kLibGcmDec];
+    state.counters["ctr_vs_openssl"] = seconds[kCtrEnc] / seconds[kOpensslCtr];
+}
+
+void BM_AES256_AllInOneRun(benchmark::State& s)
+{
+    AllInOneRun(s);
 }
 
 BENCHMARK(BM_AES256_CTR_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -267,8 +376,7 @@ BENCHMARK(BM_AES256_CTR_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_AES256_GCM_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PageCache_ReadWrite_NoCipher)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_AES256_CTR_EntryBesideLibrary)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
-BENCHMARK(BM_AES256_GCM_EntryBesideLibrary)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
+BENCHMARK(BM_AES256_AllInOneRun)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -78,6 +78,8 @@ inline std::string WriteCachedFile(std::string_view name, std::span<const uint8_
         written = n > 0;
         done += written ? static_cast<size_t>(n) : 0;
     }
+    // Flushed, so that the benchmark's own writes never wait behind the write-back of its fixtures.
+    written = fsync(fd) == 0 && written;
     written = close(fd) == 0 && written;
     if (!written || ReadIntoPageCache(path) != static_cast<int64_t>(bytes.size())) {
         unlink(path.c_str());

@@ -7,6 +7,7 @@
 namespace CryptoPP {
 class StreamTransformation;
 class AuthenticatedSymmetricCipher;
+class BlockCipher;
 } // namespace CryptoPP
 
 /**
@@ -40,3 +41,16 @@ int RunAuthenticatedDecryption(IDataProvider* input, uint64_t start, uint64_t si
                                CryptoPP::AuthenticatedSymmetricCipher& checkCipher,
                                CryptoPP::AuthenticatedSymmetricCipher& cipher, IDataProvider* output, int32_t* authOK,
                                char* errorText, int32_t errorTextSize);
+
+/**
+ * GCM decryption of the window with the tag checked first, at about the cost of one pass: the first reading runs
+ * GHASH alone (checkTagger, keyed with the IV, takes the window as additional data and the tag is corrected for
+ * the length block); the second runs the counter mode alone from inc32(preCounter) over cipher (keyed), while
+ * writeTagger (keyed alike) hashes again on the reader's thread, so a window that changed in between fails.
+ * The window must hold at least tagLength bytes. Results and output as RunAuthenticatedDecryption.
+ */
+int RunGcmDecryption(IDataProvider* input, uint64_t start, uint64_t size, const uint8_t* authData,
+                     size_t authDataLength, size_t tagLength, CryptoPP::BlockCipher& cipher,
+                     const uint8_t preCounter[16], CryptoPP::AuthenticatedSymmetricCipher& checkTagger,
+                     CryptoPP::AuthenticatedSymmetricCipher& writeTagger, IDataProvider* output, int32_t* authOK,
+                     char* errorText, int32_t errorTextSize);

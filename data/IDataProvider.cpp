@@ -3,6 +3,7 @@
 #include "data/IDataProvider.h"
 
 #include "data/CDataProviderCache.h"
+#include "data/ProviderWindowReader.h"
 #include "platform/sys/TextCodec.h"
 
 #include <algorithm>
@@ -86,12 +87,11 @@ int ParseHexFromProvider(IDataProvider* destination, std::uint64_t destinationOf
     }
     CDataProviderCache cache(kHexChunk);
     const std::uint64_t units = sourceCount / unitSize;
-    std::uint64_t offset = sourceStart;
-    for (std::uint64_t i = 0; i < units; ++i, offset += unitSize) {
+    ProviderWindowReader reader(source, sourceStart, units * unitSize, &cache);
+    for (std::uint64_t i = 0; i < units; ++i) {
         std::uint8_t unit[2] = {0, 0};
-        std::uint64_t n = 0;
-        // A short delivery inside the range is a failure: never parse bytes that did not arrive.
-        if (!source->ReadCached(&cache, offset, unitSize, unit, &n) || n != unitSize) {
+        // Never parse bytes that did not arrive.
+        if (!reader.ReadExactly(unit, unitSize)) {
             return 0;
         }
         std::uint32_t c = unit[0];
@@ -121,16 +121,16 @@ int WriteHex(IDataProvider* source, std::uint64_t start, std::uint64_t count, ID
     std::uint8_t chunk[kHexChunk];
     // One output buffer per chunk: digits and separators of up to 4096 bytes, written at once.
     std::string text;
-    std::uint64_t offset = start;
-    std::uint64_t left = count;
+    ProviderWindowReader reader(source, start, count);
     bool first = true;
-    while (left > 0) {
-        const std::uint64_t want = std::min(left, kHexChunk);
+    for (;;) {
         std::uint64_t got = 0;
-        const int ok = source->Read(offset, want, chunk, &got);
-        // A failed read or a short one before the range's end means the text would not match the data.
-        if (!ok || got != want) {
+        // A range the source cannot deliver in full would give text that does not match the data.
+        if (!reader.Read(chunk, kHexChunk, &got)) {
             return 0;
+        }
+        if (got == 0) {
+            break;
         }
         text.clear();
         text.reserve(static_cast<size_t>(got) * (2 * unitSize + separator.size()));
@@ -154,8 +154,6 @@ int WriteHex(IDataProvider* source, std::uint64_t start, std::uint64_t count, ID
         if (!wrote) {
             return 0;
         }
-        offset += got;
-        left -= got;
     }
     const char terminator[2] = {0, 0};
     std::uint64_t n = 0;

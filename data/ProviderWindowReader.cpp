@@ -36,3 +36,17 @@ bool ProviderWindowReader::Read(void* destination, std::uint64_t count, std::uin
         m_failed = true; // what arrived goes on; the next Read reports the failure
     return true;
 }
+
+bool ProviderWindowReader::ReadExactly(void* destination, std::uint64_t count)
+{
+    auto* out = static_cast<std::uint8_t*>(destination);
+    while (count > 0) {
+        std::uint64_t got = 0;
+        if (!Read(out, count, &got) || got == 0) {
+            return false;
+        }
+        out += got;
+        count -= got;
+    }
+    return true;
+}

@@ -31,6 +31,9 @@ public:
      */
     bool Read(void* destination, std::uint64_t count, std::uint64_t* delivered);
 
+    /** Reads exactly count bytes (count ≤ Remaining()); false when they cannot all be delivered. */
+    bool ReadExactly(void* destination, std::uint64_t count);
+
     /** The offset of the next byte: after a failure, where the window stopped. */
     std::uint64_t Position() const { return m_position; }
     std::uint64_t Remaining() const { return m_end - m_position; }
@@ -49,22 +52,27 @@ inline constexpr std::uint64_t kWindowBlockSize = std::uint64_t{1} << 18;
 
 /**
  * Reads the whole window in blocks of up to blockSize bytes and hands each to
- * sink(const std::uint8_t* data, size_t length) in order. True when the whole window was delivered.
+ * sink(const std::uint8_t* data, size_t length) in order. True when the whole window was delivered. Never
+ * throws: for the value-only hashes that use it, false is the only failure they report, a failed allocation
+ * or a provider that throws included.
  */
 template <class Sink>
 bool ForEachWindowBlock(IDataProvider* provider, std::uint64_t start, std::uint64_t size, Sink&& sink,
-                        std::uint64_t blockSize = kWindowBlockSize)
+                        std::uint64_t blockSize = kWindowBlockSize) noexcept
 {
-    ProviderWindowReader reader(provider, start, size);
-    if (reader.Remaining() == 0)
-        return !reader.Failed();
-    const std::uint64_t bytes = std::min(reader.Remaining(), blockSize);
-    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(bytes));
-    std::uint64_t got = 0;
-    while (reader.Read(block.get(), bytes, &got)) {
-        if (got == 0)
-            return true;
-        sink(static_cast<const std::uint8_t*>(block.get()), static_cast<size_t>(got));
+    try {
+        ProviderWindowReader reader(provider, start, size);
+        if (reader.Remaining() == 0)
+            return !reader.Failed();
+        const std::uint64_t bytes = std::min(reader.Remaining(), blockSize);
+        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(bytes));
+        std::uint64_t got = 0;
+        while (reader.Read(block.get(), bytes, &got)) {
+            if (got == 0)
+                return true;
+            sink(static_cast<const std::uint8_t*>(block.get()), static_cast<size_t>(got));
+        }
+    } catch (...) {
     }
     return false;
 }

@@ -460,7 +460,7 @@ bool CPublicKeyPage::GenerateKeys()
     AppendBackslash(run->folder);
     run->seed = ReadSeed(m_seedKind.get(), m_ids.seed);
     m_cancelAllowed = false;
-    return StartWorker([this, run] { RunGenerate(*run); });
+    return StartWorker([this, run](CWorker&) { RunGenerate(*run); });
 }
 
 void CPublicKeyPage::RunGenerate(KeyRun& run)
@@ -757,7 +757,7 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
     }
     run->successBox = host->GetOptions() && host->GetOptions()->ShowMessageBoxOnSuccess != 0;
     m_cancelAllowed = run->list;
-    return StartWorker([this, run] {
+    return StartWorker([this, run](CWorker&) {
         SetWaitCursor(true);
         if (run->command == m_ids.verify)
             RunVerify(*run);
@@ -770,6 +770,12 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
 }
 
 namespace {
+
+/** One line of the error list: "name:" (when there is a name), the text and a line end. */
+void AppendItemError(CWideStringBuffer& errors, const std::string& shortName, const std::string& text)
+{
+    errors.Append((shortName.empty() ? "" : shortName + ":") + text + "\r\n");
+}
 
 /** One input item as the data commands see it. */
 struct Item
@@ -852,7 +858,7 @@ static bool ForEachItem(CPublicKeyPage& page, ITabHost* host, CInputSource& sour
                 std::string error;
                 decoded = DecodeInputData(item.data, item.start, item.size, inputFormat, error);
                 if (!decoded) {
-                    errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
+                    AppendItemError(errors, item.shortName, error);
                     usable = false;
                 } else {
                     item.data = decoded.get();
@@ -869,6 +875,10 @@ static bool ForEachItem(CPublicKeyPage& page, ITabHost* host, CInputSource& sour
     if (!cancel.IsSet()) {
         host->SetProgress(100);
         host->SetStatusText("Operation Completed");
+    }
+    if (errors.Count()) {
+        errors.PrependErrorHeader();
+        page.ShowError(errors.Text());
     }
     return true;
 }
@@ -972,16 +982,12 @@ void CPublicKeyPage::RunData(DataRun& run)
                 }
             }
             if (!ok && error[0])
-                errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
+                AppendItemError(errors, item.shortName, error);
         });
     WipeMemoryProvider(key.get());
     if (!ran)
         return;
 
-    if (errors.Count()) {
-        errors.PrependErrorHeader();
-        ShowError(errors.Text());
-    }
     if (run.mode == OutputMode_SingleFolder) {
         if (!generated.empty() && ShowMessage("Operation completed\r\nDo you want to open the output directory ?",
                                               MessageKindQuestion) == tessarin::ui::IDYES)
@@ -1013,7 +1019,7 @@ void CPublicKeyPage::RunVerify(DataRun& run)
                 signature = NewMemoryProvider();
                 if (!signature || !static_cast<CExpandableBufferDataProvider*>(signature.get())
                                        ->SetBufferCopy(bytes.data(), bytes.size())) {
-                    errors.Append("Error reteiving signature hex buffer");
+                    errors.Append("Error reteiving signature hex buffer\r\n");
                     return;
                 }
                 signature->Open();
@@ -1032,7 +1038,7 @@ void CPublicKeyPage::RunVerify(DataRun& run)
                     std::string error;
                     signature = DecodeInputData(file.get(), 0, file->GetSize(), run.signatureSource, error);
                     if (!signature) {
-                        errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
+                        AppendItemError(errors, item.shortName, error);
                         return;
                     }
                 } else {
@@ -1045,17 +1051,13 @@ void CPublicKeyPage::RunVerify(DataRun& run)
                 profile.engine.verify && profile.engine.verify(key.get(), keyIsHex, item.data, item.start, item.size,
                                                                signature.get(), signatureIsHex, error, kErrorSize) == 1;
             if (!result && error[0])
-                errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
+                AppendItemError(errors, item.shortName, error);
             entries.push_back({item.shortName, result});
         });
     WipeMemoryProvider(key.get());
     if (!ran)
         return;
 
-    if (errors.Count()) {
-        errors.PrependErrorHeader();
-        ShowError(errors.Text());
-    }
     if (entries.size() == 1) {
         const SignatureResultEntry& entry = entries.front();
         const std::string forName = entry.name.empty() ? "" : "for " + entry.name;

@@ -6,10 +6,11 @@
 // calls and names of its current selection (PublicKeyProfile).
 #pragma once
 
-#include "app/CWorkingPage.h"
+#include "app/ITabHost.h"
 #include "app/tabs/OutputMode.h"
 #include "app/tabs/PublicKeyFiles.h"
 #include "framework/ui/CComboBoxControl.h"
+#include "framework/ui/CWorkingPage.h"
 
 #include <QComboBox>
 

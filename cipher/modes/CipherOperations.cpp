@@ -70,6 +70,9 @@ class GcmOverCipher final : public ModeOverCipher<CryptoPP::GCM_Base>
 public:
     using ModeOverCipher::ModeOverCipher;
 
+    /** J0 of the IV last set. */
+    const CryptoPP::byte* PreCounter() const { return m_j0.data(); }
+
 private:
     CryptoPP::GCM_TablesOption GetTablesOption() const override { return CryptoPP::GCM_2K_Tables; }
 
@@ -165,6 +168,9 @@ std::unique_ptr<CryptoPP::SymmetricCipher> PlainModeOver(CipherModeId mode, bool
  * with them still opens.
  */
 constexpr int32_t kMinNewTagSize = 4;
+
+// GCM's longest message: 2^32 - 2 blocks (the library refuses longer ones itself).
+constexpr uint64_t kGcmMaxMessage = ((uint64_t{1} << 32) - 2) * 16;
 
 void CheckTagSize(CipherModeId mode, int32_t tagSize, int32_t maxTagSize, CipherDirection direction)
 {
@@ -262,6 +268,22 @@ int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher
         if (isCcm && size < static_cast<uint64_t>(tagSize))
             throw CryptoPP::InvalidArgument(kShortMacText);
         const uint64_t messageLength = isCcm ? size - static_cast<uint64_t>(tagSize) : 0;
+        const uint64_t gcmTag = tagSize == 0 ? 16 : static_cast<uint64_t>(tagSize);
+        if (mode == CipherModeId::GCM && blockSize == 16 && size >= gcmTag && size - gcmTag <= kGcmMaxMessage &&
+            (padding == CipherPadding::None || padding == CipherPadding::Default)) {
+            // GCM checks its tag at the cost of one GHASH pass: see RunGcmDecryption.
+            GcmOverCipher checkObject(*cipher, true);
+            const std::unique_ptr<CryptoPP::BlockCipher> writeCipher = makeCipher(true);
+            GcmOverCipher writeObject(*writeCipher, true);
+            if (!KeyAuthenticated(checkObject, false, 0, key, keyLength, iv, ivLength, authDataLength, tagSize,
+                                  errorText, errorTextSize) ||
+                !KeyAuthenticated(writeObject, false, 0, key, keyLength, iv, ivLength, authDataLength, tagSize,
+                                  errorText, errorTextSize))
+                return 0;
+            return RunGcmDecryption(input, start, size, authData, authDataLength, static_cast<size_t>(gcmTag), *cipher,
+                                    checkObject.PreCounter(), checkObject, writeObject, output, authOK, errorText,
+                                    errorTextSize);
+        }
         // A second object, keyed alike, checks the whole window before the first writes anything.
         const std::unique_ptr<CryptoPP::BlockCipher> checkCipher = makeCipher(true);
         const std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> checkObject =

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cipher/CipherWindowIo.h"
+
+#include "cipher/CipherErrors.h"
+#include "data/IDataProvider.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace tessarin::cipher {
+
+void ChunkQueue::Push(Chunk* chunk)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_chunks.push_back(chunk);
+    }
+    m_ready.notify_one();
+}
+
+Chunk* ChunkQueue::Pop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ready.wait(lock, [this] { return !m_chunks.empty() || m_closed; });
+    if (m_chunks.empty())
+        return nullptr;
+    Chunk* chunk = m_chunks.front();
+    m_chunks.pop_front();
+    return chunk;
+}
+
+void ChunkQueue::Close()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+    }
+    m_ready.notify_all();
+}
+
+// --- Reading ----------------------------------------------------------------------------------------------------
+
+WindowReader::WindowReader(IDataProvider* input, uint64_t start, uint64_t size, ChunkHook onRead)
+    : m_input(input), m_start(start), m_size(size), m_onRead(std::move(onRead))
+{
+    if (size == 0)
+        return;
+    if (!input) {
+        m_failed = true;
+        m_failedOffset = start;
+        return;
+    }
+    if (size <= kChunkSize)
+        return; // one read, on the caller's thread
+    for (Chunk& chunk : m_chunks)
+        m_free.Push(&chunk);
+    m_thread = std::thread([this] { Run(); });
+}
+
+WindowReader::~WindowReader()
+{
+    Stop();
+}
+
+void WindowReader::Stop()
+{
+    m_free.Close();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool WindowReader::ReadChunk(Chunk& chunk, uint64_t offset)
+{
+    const uint64_t count = std::min(m_size - offset, kChunkSize);
+    if (chunk.bytes.size() < count)
+        chunk.bytes.New(static_cast<size_t>(count));
+    chunk.offset = offset;
+    chunk.length = 0;
+    while (chunk.length < count) {
+        uint64_t read = 0;
+        const uint64_t want = count - chunk.length;
+        const int ok = m_input->Read(m_start + offset + chunk.length, want, chunk.bytes.data() + chunk.length, &read);
+        read = std::min(read, want);
+        if (!ok || read == 0) {
+            m_failed = true;
+            m_failedOffset = m_start + offset + chunk.length;
+            return false;
+        }
+        chunk.length += static_cast<size_t>(read);
+    }
+    return true;
+}
+
+void WindowReader::Run()
+{
+    for (uint64_t offset = 0; offset < m_size;) {
+        Chunk* chunk = m_free.Pop();
+        if (!chunk)
+            break; // stopped
+        if (!ReadChunk(*chunk, offset))
+            break;
+        if (m_onRead) {
+            try {
+                m_onRead(*chunk);
+            } catch (...) {
+                m_hookError = std::current_exception();
+                break;
+            }
+        }
+        offset += chunk->length;
+        m_full.Push(chunk);
+    }
+    m_full.Close();
+}
+
+const Chunk* WindowReader::Next()
+{
+    if (m_thread.joinable()) {
+        if (m_current)
+            m_free.Push(m_current);
+        m_current = m_full.Pop();
+    } else if (!m_failed && m_next < m_size) {
+        m_current = &m_chunks[0];
+        if (ReadChunk(*m_current, m_next)) {
+            m_next += m_current->length;
+            if (m_onRead)
+                m_onRead(*m_current);
+        } else {
+            m_current = nullptr;
+        }
+    } else {
+        m_current = nullptr;
+    }
+    if (!m_current) {
+        // The reader closes its queue only after its last write to these members.
+        if (m_hookError)
+            std::rethrow_exception(m_hookError);
+        if (m_failed) {
+            throw CryptoPP::Exception(CryptoPP::Exception::IO_ERROR, kReadErrorText + std::to_string(m_failedOffset));
+        }
+    }
+    return m_current;
+}
+
+// --- Writing ----------------------------------------------------------------------------------------------------
+
+ThreadedProviderSink::ThreadedProviderSink(IDataProvider* output, bool threaded) : m_sink(output), m_threaded(threaded)
+{
+    for (Chunk& chunk : m_chunks)
+        m_free.Push(&chunk);
+    if (m_threaded)
+        m_thread = std::thread([this] { Run(); });
+}
+
+ThreadedProviderSink::~ThreadedProviderSink()
+{
+    Stop();
+}
+
+void ThreadedProviderSink::Stop()
+{
+    m_full.Close();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ThreadedProviderSink::Finish()
+{
+    Stop();
+    ThrowIfFailed();
+}
+
+void ThreadedProviderSink::ThrowIfFailed()
+{
+    const std::lock_guard<std::mutex> lock(m_errorMutex);
+    if (m_error)
+        std::rethrow_exception(m_error);
+}
+
+void ThreadedProviderSink::Run()
+{
+    while (Chunk* chunk = m_full.Pop()) {
+        bool failed = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_errorMutex);
+            failed = m_error != nullptr;
+        }
+        // After a failed write the chunks are still taken back, so the cipher's thread never waits for ever.
+        if (!failed) {
+            try {
+                m_sink.Put(chunk->bytes.data(), chunk->length);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(m_errorMutex);
+                m_error = std::current_exception();
+            }
+        }
+        m_free.Push(chunk);
+    }
+}
+
+CryptoPP::byte* ThreadedProviderSink::CreatePutSpace(size_t& size)
+{
+    if (!m_space) {
+        m_space = m_free.Pop();
+        if (!m_space)
+            throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, "output stopped");
+    }
+    // Without a thread a smaller space does, as long as it is worth a call of the provider.
+    constexpr size_t kMinSpace = 64 * 1024;
+    const size_t wanted = m_threaded ? kChunkSize : std::clamp<size_t>(size, kMinSpace, kChunkSize);
+    if (m_space->bytes.size() < wanted)
+        m_space->bytes.New(wanted);
+    size = m_space->bytes.size();
+    return m_space->bytes.data();
+}
+
+void ThreadedProviderSink::Hand(Chunk* chunk)
+{
+    if (!m_threaded) {
+        m_sink.Put(chunk->bytes.data(), chunk->length);
+        m_free.Push(chunk);
+        return;
+    }
+    ThrowIfFailed();
+    m_full.Push(chunk);
+}
+
+size_t ThreadedProviderSink::Put2(const CryptoPP::byte* inString, size_t length, int, bool)
+{
+    if (length == 0)
+        return 0;
+    if (m_space && inString == m_space->bytes.data() && length <= m_space->bytes.size()) {
+        Chunk* chunk = m_space;
+        m_space = nullptr;
+        chunk->length = length;
+        Hand(chunk);
+        return 0;
+    }
+    if (!m_threaded) {
+        m_sink.Put(inString, length);
+        return 0;
+    }
+    // Bytes from the filter's own buffer (a last block, a tag) are copied into chunks of ours.
+    while (length > 0) {
+        size_t space = length;
+        CryptoPP::byte* target = CreatePutSpace(space);
+        const size_t n = std::min(space, length);
+        std::memmove(target, inString, n); // the filter may hand back a part of our own space
+        Chunk* chunk = m_space;
+        m_space = nullptr;
+        chunk->length = n;
+        Hand(chunk);
+        inString += n;
+        length -= n;
+    }
+    return 0;
+}
+
+} // namespace tessarin::cipher

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a window and writing the result on threads of their own, so that the cipher's thread only ciphers.
+#pragma once
+
+#include <cryptopp/secblock.h>
+#include <cryptopp/simple.h>
+
+#include "data/IDataProviderSink.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class IDataProvider;
+
+namespace tessarin::cipher {
+
+// Large pieces keep the cost of the provider calls far below the cipher's; 1 MiB measured best for files in the
+// page cache. Three of them per direction let reading, ciphering and writing overlap with memory flat in the size.
+inline constexpr uint64_t kChunkSize = 1u << 20;
+inline constexpr int kChunkCount = 3;
+
+struct Chunk
+{
+    CryptoPP::SecByteBlock bytes;
+    size_t length = 0;
+    uint64_t offset = 0; // in the window, from 0
+};
+
+/** A queue of chunks between two threads; Pop waits and gives null once closed and empty. */
+class ChunkQueue
+{
+public:
+    void Push(Chunk* chunk);
+    Chunk* Pop();
+    void Close();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<Chunk*> m_chunks;
+    bool m_closed = false;
+};
+
+/**
+ * Delivers [start, start + size) of input in order, in chunks of at most 1 MiB. A window larger than one chunk is
+ * read ahead by a thread of its own, which also runs onRead (when given) over each chunk before handing it on. A
+ * window that the input cannot deliver in full (a failed read, or an input that ended early) fails with
+ * "Error reading offset " and the offset reached, so a cut input never passes for a whole one.
+ */
+class WindowReader
+{
+public:
+    using ChunkHook = std::function<void(const Chunk&)>;
+
+    WindowReader(IDataProvider* input, uint64_t start, uint64_t size, ChunkHook onRead = {});
+    ~WindowReader();
+    WindowReader(const WindowReader&) = delete;
+    WindowReader& operator=(const WindowReader&) = delete;
+
+    /** The next chunk (valid until the next call), or null at the end; throws CryptoPP::Exception on failure. */
+    const Chunk* Next();
+
+private:
+    bool ReadChunk(Chunk& chunk, uint64_t offset);
+    void Run();
+    void Stop();
+
+    IDataProvider* m_input;
+    uint64_t m_start;
+    uint64_t m_size;
+    ChunkHook m_onRead;
+    Chunk m_chunks[kChunkCount];
+    ChunkQueue m_free;
+    ChunkQueue m_full;
+    Chunk* m_current = nullptr;
+    uint64_t m_next = 0; // the next window offset read without a thread
+    bool m_failed = false;
+    uint64_t m_failedOffset = 0;
+    std::exception_ptr m_hookError;
+    std::thread m_thread;
+};
+
+/**
+ * The filters' attachment: hands what reaches it to an IDataProviderSink (its writes and error texts) on a
+ * writer thread when threaded, else writes at once. It offers the filters a put space of a whole chunk, so each
+ * chunk is ciphered straight into the buffer that is written. Finish waits for the writes and throws the first
+ * write error; Stop waits without throwing.
+ */
+class ThreadedProviderSink final : public CryptoPP::Bufferless<CryptoPP::Sink>
+{
+public:
+    ThreadedProviderSink(IDataProvider* output, bool threaded);
+    ~ThreadedProviderSink() override;
+
+    CryptoPP::byte* CreatePutSpace(size_t& size) override;
+    size_t Put2(const CryptoPP::byte* inString, size_t length, int messageEnd, bool blocking) override;
+
+    void Finish();
+    void Stop();
+    /** Bytes the output took; read after Finish or Stop. */
+    uint64_t Written() const { return m_sink.GetWriteOffset(); }
+
+private:
+    void Hand(Chunk* chunk);
+    void Run();
+    void ThrowIfFailed();
+
+    IDataProviderSink m_sink;
+    bool m_threaded;
+    Chunk m_chunks[kChunkCount];
+    ChunkQueue m_free;
+    ChunkQueue m_full;
+    Chunk* m_space = nullptr;
+    std::mutex m_errorMutex;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
+} // namespace tessarin::cipher
