@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Base64 page's worker (no window) encoding and decoding a 1 GiB file in the page cache into a file, beside
-// coreutils' `base64 -w 72` and `base64 -d` on the same files, with the peak resident memory of each.
+// coreutils' `base64 -w 72` and `base64 -d` on the same files, with the page's resident memory before and at
+// its peak.
 #include "app/CInputSource.h"
 #include "app/tabs/Base64Worker.h"
 #include "bench/bench_file.h"
 #include "platform/sys/Event.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
@@ -112,31 +112,64 @@ bool CheckKnownAnswers()
             return false;
         }
     }
-    return !EncodedBenchFile().empty();
+    const bool encoded = !EncodedBenchFile().empty();
+    sync();
+    return encoded;
 }
 
-/** Peak resident memory so far, in MiB (the child's for the tools). */
-double PeakMiB(int who)
+/** A field of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read. */
+double StatusMiB(const std::string& field)
 {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+    }
+    return 0;
 }
 
-void Report(benchmark::State& state, int who)
+/** Starts a new peak of resident memory at the present size. */
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/**
+ * Between timed runs: the output goes and the disk catches up with every write so far, so that no run pays
+ * for the write-back of another's output.
+ */
+void SettleDisk(benchmark::State& state, const std::string& output)
+{
+    state.PauseTiming();
+    unlink(output.c_str());
+    sync();
+    state.ResumeTiming();
+}
+
+void ReportBytes(benchmark::State& state)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * BenchFileSize());
-    state.counters["peak_MiB"] = PeakMiB(who);
+}
+
+/** The page's memory: resident before the runs and at their peak; flat means the two stay close. */
+void ReportMemory(benchmark::State& state, double before)
+{
+    state.counters["rss_before_MiB"] = before;
+    state.counters["rss_peak_MiB"] = StatusMiB("VmHWM");
 }
 
 void BM_PageEncode(benchmark::State& state)
 {
     const std::string output = Scratch("page.b64");
+    ResetPeak();
+    const double before = StatusMiB("VmRSS");
     for (auto _ : state) {
         if (!RunPage(true, BenchFilePath(), output))
             state.SkipWithError("the page's encode failed");
+        SettleDisk(state, output);
     }
-    Report(state, RUSAGE_SELF);
+    ReportBytes(state);
+    ReportMemory(state, before);
     unlink(output.c_str());
 }
 
@@ -146,19 +179,24 @@ void BM_CoreutilsEncode(benchmark::State& state)
     for (auto _ : state) {
         if (!RunToolInto({"base64", "-w", "72", BenchFilePath()}, output))
             state.SkipWithError("base64 -w 72 failed");
+        SettleDisk(state, output);
     }
-    Report(state, RUSAGE_CHILDREN);
+    ReportBytes(state);
     unlink(output.c_str());
 }
 
 void BM_PageDecode(benchmark::State& state)
 {
     const std::string output = Scratch("page.bin");
+    ResetPeak();
+    const double before = StatusMiB("VmRSS");
     for (auto _ : state) {
         if (!RunPage(false, EncodedBenchFile(), output))
             state.SkipWithError("the page's decode failed");
+        SettleDisk(state, output);
     }
-    Report(state, RUSAGE_SELF);
+    ReportBytes(state);
+    ReportMemory(state, before);
     unlink(output.c_str());
 }
 
@@ -168,8 +206,9 @@ void BM_CoreutilsDecode(benchmark::State& state)
     for (auto _ : state) {
         if (!RunToolInto({"base64", "-d", EncodedBenchFile()}, output))
             state.SkipWithError("base64 -d failed");
+        SettleDisk(state, output);
     }
-    Report(state, RUSAGE_CHILDREN);
+    ReportBytes(state);
     unlink(output.c_str());
 }
 
