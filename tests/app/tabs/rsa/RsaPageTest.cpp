@@ -339,6 +339,7 @@ TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)
     EXPECT_EQ(Page().GetDlgItemText(IDC_RSA_SIGNATURE), "FileName.ext.sig in the FileName.ext directory");
     Tick(IDC_RSA_SINGLE_FOLDER);
     Page().SetDlgItemText(IDC_RSA_OUTPUT, encoded.Path());
+    SavePicture(m_dialog->GetWindow(), "rsa-page-folder");
     auto boxes = Click(IDC_RSA_ENCODE);
     ASSERT_EQ(Texts(boxes),
               std::vector<std::string>{"Operation completed\r\nDo you want to open the output directory ?"});
