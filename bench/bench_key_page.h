@@ -127,17 +127,65 @@ struct KeyPageWindow
     }
 };
 
-/** Runs the registered benchmarks in an offscreen application; cleanup runs before the application ends. */
-inline int RunPageBenchmarks(int argc, char** argv, const std::function<void()>& cleanup)
+/** A key page's benchmark: the window, the page and the reference tool's commands over each file "$f". */
+struct KeyPageBench : KeyPageWindow
+{
+    using KeyPageWindow::KeyPageWindow;
+    virtual ~KeyPageBench() = default;
+    virtual CPublicKeyPage& Page() = 0;
+    int signId = 0, verifyId = 0;
+    std::string toolSign, toolVerify;
+    bool ok = false; ///< the known answers held
+};
+
+/**
+ * Registers Sign and Verify of the page against the tool's loops (in that order: the tool's Verify reads the
+ * signatures of its Sign), runs them in an offscreen application, and closes the window before it ends.
+ * setup() makes the shared setup at its first call, with the application running.
+ */
+inline int RunPageBenchmarks(int argc, char** argv, const std::function<KeyPageBench&()>& setup)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     tessarin::ui::Dispatcher::Install();
     RegisterProgramResources();
+    auto page = [setup](bool sign) {
+        return [setup, sign](benchmark::State& state) {
+            KeyPageBench& bench = setup();
+            if (!bench.ok) {
+                state.SkipWithError("known answer failed (or openssl missing)");
+                return;
+            }
+            for (auto _ : state)
+                KeyPageWindow::Run(bench.Page(), sign ? bench.signId : bench.verifyId);
+            state.SetItemsProcessed(state.iterations() * kPageFiles);
+        };
+    };
+    auto tool = [setup](bool sign) {
+        return [setup, sign](benchmark::State& state) {
+            KeyPageBench& bench = setup();
+            if (!bench.ok) {
+                state.SkipWithError("known answer failed (or openssl missing)");
+                return;
+            }
+            bench.ShellLoop(state, sign ? bench.toolSign : bench.toolVerify);
+        };
+    };
+    for (bool sign : {true, false}) {
+        const std::string verb = sign ? "Sign" : "Verify";
+        benchmark::RegisterBenchmark(("BM_Page" + verb).c_str(), page(sign))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("BM_Openssl" + verb + "Loop").c_str(), tool(sign))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    cleanup();
+    setup().Close();
     return 0;
 }
 

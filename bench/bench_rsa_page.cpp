@@ -9,22 +9,22 @@
 
 namespace {
 
-using tessarin::bench::KeyPageWindow;
-
-struct Setup : KeyPageWindow
+struct Setup : tessarin::bench::KeyPageBench
 {
-    std::string privateKey, publicKey;
-    bool ok = false;
-
-    Setup() : KeyPageWindow("tessarin-rsa-page")
+    Setup() : KeyPageBench("tessarin-rsa-page")
     {
-        privateKey = root + "/private.pem";
-        publicKey = root + "/public.pem";
+        const std::string privateKey = root + "/private.pem";
+        const std::string publicKey = root + "/public.pem";
         const std::string keys = "openssl genrsa -traditional -out " + privateKey +
                                  " 2048 2>/dev/null && openssl rsa -in " + privateKey + " -pubout -out " + publicKey +
                                  " 2>/dev/null";
         if (std::system(keys.c_str()) != 0)
             return;
+        signId = IDC_RSA_SIGN;
+        verifyId = IDC_RSA_VERIFY;
+        toolSign = "openssl pkeyutl -sign -rawin -digest sha1 -inkey " + privateKey + " -in \"$f\" -out \"$f.osig\"";
+        toolVerify = "openssl pkeyutl -verify -rawin -digest sha1 -pubin -inkey " + publicKey +
+                     " -in \"$f\" -sigfile \"$f.sig\" >/dev/null";
         Open();
         CRsaTab& page = dialog->RsaTab();
         page.SetDlgItemText(IDC_RSA_PUBLIC_KEY, publicKey);
@@ -40,64 +40,15 @@ struct Setup : KeyPageWindow
         ok = std::system(command.c_str()) == 0 && ReadAll(first + ".sig") == ReadAll(root + "/check.sig") &&
              ReadAll(first + ".sig").size() == 256;
     }
+    CPublicKeyPage& Page() override { return dialog->RsaTab(); }
 };
-
-Setup& Shared()
-{
-    static Setup setup;
-    return setup;
-}
-
-void PageCommand(benchmark::State& state, int id)
-{
-    Setup& setup = Shared();
-    if (!setup.ok) {
-        state.SkipWithError("known answer failed (or openssl missing)");
-        return;
-    }
-    for (auto _ : state)
-        KeyPageWindow::Run(setup.dialog->RsaTab(), id);
-    state.SetItemsProcessed(state.iterations() * tessarin::bench::kPageFiles);
-}
-
-void OpensslLoop(benchmark::State& state, bool sign)
-{
-    Setup& setup = Shared();
-    if (!setup.ok) {
-        state.SkipWithError("known answer failed (or openssl missing)");
-        return;
-    }
-    setup.ShellLoop(state, sign ? "openssl pkeyutl -sign -rawin -digest sha1 -inkey " + setup.privateKey +
-                                      " -in \"$f\" -out \"$f.osig\""
-                                : "openssl pkeyutl -verify -rawin -digest sha1 -pubin -inkey " + setup.publicKey +
-                                      " -in \"$f\" -sigfile \"$f.sig\" >/dev/null");
-}
-
-void BM_PageSign(benchmark::State& state)
-{
-    PageCommand(state, IDC_RSA_SIGN);
-}
-void BM_PageVerify(benchmark::State& state)
-{
-    PageCommand(state, IDC_RSA_VERIFY);
-}
-void BM_OpensslSignLoop(benchmark::State& state)
-{
-    OpensslLoop(state, true);
-}
-void BM_OpensslVerifyLoop(benchmark::State& state)
-{
-    OpensslLoop(state, false);
-}
-
-BENCHMARK(BM_PageSign)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_OpensslSignLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_PageVerify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_OpensslVerifyLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return tessarin::bench::RunPageBenchmarks(argc, argv, [] { Shared().Close(); });
+    return tessarin::bench::RunPageBenchmarks(argc, argv, []() -> tessarin::bench::KeyPageBench& {
+        static Setup setup;
+        return setup;
+    });
 }

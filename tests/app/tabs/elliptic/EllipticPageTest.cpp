@@ -303,8 +303,8 @@ TEST_F(EllipticPage, KeyGenerationKeepsTheWindowResponsive)
     EXPECT_FALSE(Enabled(IDC_EC_ALGORITHM));
     bool served = false;
     QTimer::singleShot(0, [&served] { served = true; });
-    EXPECT_TRUE(PumpEventsUntil([&] { return served; }));
-    EXPECT_TRUE(PumpEventsUntil([this] { return !Page().IsWorkerRunning(); }));
+    EXPECT_TRUE(PumpUntil([&] { return served; }));
+    EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, 120000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(Page().IsBusy());
     EXPECT_TRUE(Enabled(IDC_EC_GENERATE));
