@@ -2,9 +2,9 @@
 #include "app/CMainDialog.h"
 
 #include "app/CFolderFiltersDialog.h"
-#include "app/CWorkingPage.h"
 #include "framework/ui/CStatusBarParts.h"
 #include "framework/ui/CTabPageHost.h"
+#include "framework/ui/CWorkingPage.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
@@ -115,14 +115,10 @@ int CMainDialog::IsIncludeSubdirectoriesChecked()
 
 void CMainDialog::SetStatusText(const std::string& text)
 {
-    const auto apply = [this, text] {
+    Dispatcher::RunOrPost(GetLifeToken(), [this, text] {
         if (m_statusBar)
             m_statusBar->SetText(0, text);
-    };
-    if (Dispatcher::IsGuiThread())
-        apply();
-    else
-        Dispatcher::Post(GetWindow(), apply);
+    });
 }
 
 std::string CMainDialog::GetStatusText() const
@@ -135,7 +131,7 @@ void CMainDialog::SetProgress(int percentage)
     const int value = percentage & 0xFF;
     if (m_lastProgress.exchange(value) == value)
         return;
-    Dispatcher::Post(GetWindow(), [this, value] {
+    Dispatcher::RunOrPost(GetLifeToken(), [this, value] {
         if (m_progress)
             m_progress->setValue(value);
     });

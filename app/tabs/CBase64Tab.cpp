@@ -196,7 +196,7 @@ void CBase64Tab::StartCommand(bool encode)
             history->GetList().Save();
         }
     }
-    StartWorker([this, request, source] {
+    StartWorker([this, request, source](CWorker&) {
         WorkerUi ui(*this);
         RunBase64(request, *source, ui);
     });

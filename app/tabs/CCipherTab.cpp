@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -84,7 +86,7 @@ public:
     {
         CCipherTab* page = &m_page;
         const bool hasText = text != nullptr;
-        Dispatcher::Post(page->GetWindow(), [page, cipher, hasText, value = hasText ? *text : std::string(), state] {
+        Dispatcher::Post(page->GetLifeToken(), [page, cipher, hasText, value = hasText ? *text : std::string(), state] {
             const int row = page->FindRow(cipher);
             if (row < 0)
                 return;
@@ -152,6 +154,16 @@ bool CCipherTab::OnInitDialog()
     m_outputHistory = std::make_unique<CHistoryComboBox>(
         outputCombo, GetHost() ? GetHost()->GetIniFilePath() : std::string(), "CipherOutputDirectoryHistory");
     m_outputHistory->LoadAndRefill();
+    if (outputCombo) {
+        // Folder names complete as they are typed.
+        auto* model = new QFileSystemModel(outputCombo);
+        model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+        model->setRootPath("/");
+        auto* completer = new QCompleter(model, outputCombo);
+        completer->setCaseSensitivity(Qt::CaseSensitive);
+        outputCombo->setCompleter(completer);
+        outputCombo->setInsertPolicy(QComboBox::NoInsert);
+    }
 
     m_keyFormat = std::make_unique<CComboBoxControl>(GetDlgItemAs<QComboBox>(IDC_CIPHER_KEY_FORMAT), nullptr);
     m_ivFormat = std::make_unique<CComboBoxControl>(GetDlgItemAs<QComboBox>(IDC_CIPHER_IV_FORMAT), nullptr);
@@ -360,7 +372,7 @@ void CCipherTab::StartCipher(CipherDirection direction)
     run->settings.direction = direction;
     run->error = PrepareRun(*run);
     // StartWorker disables Encode and Decode before anything else can run, so a second click finds them off.
-    StartWorker([this, run] { RunWorker(*run); });
+    StartWorker([this, run](CWorker&) { RunWorker(*run); });
 }
 
 std::string CCipherTab::PrepareRun(Run& run)

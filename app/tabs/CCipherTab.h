@@ -3,11 +3,12 @@
 // hex text in the list or as files; the work runs in the background (CipherJob).
 #pragma once
 
-#include "app/CWorkingPage.h"
+#include "app/ITabHost.h"
 #include "app/tabs/CipherJob.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CHistoryComboBox.h"
 #include "framework/ui/CReportListView.h"
+#include "framework/ui/CWorkingPage.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/ui/ReportTableView.h"
 

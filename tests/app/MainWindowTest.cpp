@@ -3,9 +3,9 @@
 // that finds everything as it was left, closing refused while a page works, the String <-> Hex and About pages,
 // and a screenshot of each page.
 #include "app/CApplicationDialog.h"
-#include "app/CWorkingPage.h"
 #include "framework/CIniSettingsStore.h"
 #include "framework/ui/CTabPageHost.h"
+#include "framework/ui/CWorkingPage.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
@@ -51,11 +51,11 @@ public:
     void OnInputTypeChanged(InputType type) override { lastType = type; }
     bool StartHolding()
     {
-        return StartWorker([this] { release.Wait(); });
+        return StartWorker([release = release](CWorker&) { release->Wait(); });
     }
     InputType lastType = InputType_None;
     int commandsEnabled = -1;
-    tessarin::sys::Event release{true, false};
+    std::shared_ptr<tessarin::sys::Event> release = std::make_shared<tessarin::sys::Event>(true, false);
 
 protected:
     void SetCommandsEnabled(bool enabled) override { commandsEnabled = enabled ? 1 : 0; }
@@ -366,7 +366,7 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
 
     page.RequestCancel();
     EXPECT_EQ(dialog->GetStatusText(), "Canceling operation please wait...");
-    page.release.Set();
+    page.release->Set();
     QTRY_VERIFY(!page.IsWorkerRunning());
     EXPECT_FALSE(page.IsBusy());
     EXPECT_EQ(page.commandsEnabled, 1);
