@@ -193,7 +193,7 @@ void CBase64Tab::StartCommand(bool encode)
     if (source->GetErrorText().empty()) {
         if (CHistoryComboBox* history = ShownHistory()) {
             history->AddCurrentText();
-            history->GetList().Save();
+            history->Save();
         }
     }
     StartWorker([this, request, source](CWorker&) {

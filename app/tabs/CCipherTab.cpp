@@ -211,7 +211,7 @@ bool CCipherTab::OnClose()
         options->CipherAppendDateTimeToGeneratedFile = IsDlgButtonChecked(IDC_CIPHER_DATE_TIME) ? 1 : 0;
     }
     m_outputHistory->AddCurrentText();
-    m_outputHistory->GetList().Save();
+    m_outputHistory->Save();
     m_list.reset();
     m_modeCombo.reset();
     m_paddingCombo.reset();

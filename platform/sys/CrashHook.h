@@ -20,7 +20,7 @@ std::string CrashReportPath(const std::string& folder);
  * an alternate stack for the calling thread. False with the reason when the file cannot be opened (then no
  * handler is installed). Call once, from the main thread, after TakePendingCrashReport.
  */
-bool InstallCrashHook(const std::string& folder, std::string* errorText = nullptr);
+[[nodiscard]] bool InstallCrashHook(const std::string& folder, std::string* errorText = nullptr);
 
 /**
  * The calling thread's own alternate signal stack while this object lives, so that the crash handler can run
