@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CApplicationDialog.h"
 
+#include "framework/ui/SettingsSaveReport.h"
 #include "framework/ui/WindowPlacementUi.h"
 #include "resources/ResourceIds.h"
 
@@ -28,7 +29,8 @@ bool CApplicationDialog::OnInitDialog()
 
 bool CApplicationDialog::OnClose()
 {
-    SaveWindowPlacement(GetWindow(), GetIniFilePath());
+    ReportSettingsSave(SaveWindowPlacement(GetWindow(), GetIniFilePath()), GetIniFilePath(), std::string(),
+                       GetWindow());
     return CMainDialog::OnClose();
 }
 

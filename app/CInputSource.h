@@ -2,7 +2,7 @@
 // The input of one command: one data window (a file or a typed buffer) or a list of files.
 #pragma once
 
-#include "app/InputType.h"
+#include "framework/InputType.h"
 
 #include <cstdint>
 #include <memory>

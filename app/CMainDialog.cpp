@@ -2,10 +2,12 @@
 #include "app/CMainDialog.h"
 
 #include "app/CFolderFiltersDialog.h"
-#include "app/CWorkingPage.h"
 #include "framework/ui/CStatusBarParts.h"
 #include "framework/ui/CTabPageHost.h"
+#include "framework/ui/CWorkingPage.h"
+#include "framework/ui/SettingsSaveReport.h"
 #include "framework/ui/ShellDialogs.h"
+#include "platform/sys/IniFile.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/StatusBarWidget.h"
@@ -115,14 +117,10 @@ int CMainDialog::IsIncludeSubdirectoriesChecked()
 
 void CMainDialog::SetStatusText(const std::string& text)
 {
-    const auto apply = [this, text] {
+    Dispatcher::RunOrPost(GetLifeToken(), [this, text] {
         if (m_statusBar)
             m_statusBar->SetText(0, text);
-    };
-    if (Dispatcher::IsGuiThread())
-        apply();
-    else
-        Dispatcher::Post(GetWindow(), apply);
+    });
 }
 
 std::string CMainDialog::GetStatusText() const
@@ -135,7 +133,7 @@ void CMainDialog::SetProgress(int percentage)
     const int value = percentage & 0xFF;
     if (m_lastProgress.exchange(value) == value)
         return;
-    Dispatcher::Post(GetWindow(), [this, value] {
+    Dispatcher::RunOrPost(GetLifeToken(), [this, value] {
         if (m_progress)
             m_progress->setValue(value);
     });
@@ -169,7 +167,7 @@ int CMainDialog::ComboIndexToInputType(int index)
     // The text of another type goes into its own history first, or refilling would lose it.
     if (m_currentHistory != HistoryNone && m_currentHistory != HistoryFile) {
         AddInputTextToHistory(m_currentHistory);
-        m_histories[m_currentHistory]->GetList().Save();
+        m_histories[m_currentHistory]->Save();
     }
     m_currentHistory = HistoryFile;
     if (m_histories[HistoryFile])
@@ -242,7 +240,7 @@ void CMainDialog::SetInputType(int type)
     if (!betweenFileKinds) {
         if (m_currentHistory != HistoryNone) {
             AddInputTextToHistory(m_currentHistory);
-            m_histories[m_currentHistory]->GetList().Save();
+            m_histories[m_currentHistory]->Save();
         }
         m_inputNamesFolder = false;
         m_currentHistory = HistoryOfType(type);
@@ -343,6 +341,10 @@ bool CMainDialog::OnInitDialog()
         combo->setMaxVisibleItems(static_cast<int>(CHistoryList::kMaxItems));
     }
 
+    // The file keeps typed inputs (passwords, keys): one made readable by others is narrowed to its owner.
+    std::string narrowError;
+    if (!tessarin::sys::IniRestrictToOwner(m_iniPath, &narrowError))
+        ShowError("Error protecting settings file " + m_iniPath + "\r\n" + narrowError);
     m_options.Load(m_iniPath);
     CheckDlgButton(IDC_INCLUDE_SUBDIRECTORIES, m_options.FolderIncludeSubDirectories != 0);
 
@@ -470,11 +472,13 @@ bool CMainDialog::OnClose()
         return false;
     if (m_currentHistory != HistoryNone) {
         AddInputTextToHistory(m_currentHistory);
-        m_histories[m_currentHistory]->GetList().Save();
+        m_histories[m_currentHistory]->Save();
     }
     m_options.FolderIncludeSubDirectories = IsIncludeSubdirectoriesChecked();
     m_options.InputType = GetInputType();
-    m_options.Save(m_iniPath);
+    std::string error;
+    const bool saved = m_options.Save(m_iniPath, &error) != 0;
+    ReportSettingsSave(saved, m_iniPath, error, GetWindow());
     ReleaseWindows();
     return true;
 }
@@ -573,7 +577,7 @@ void CMainDialog::OnDropFiles(const std::vector<std::string>& paths, QPoint pos)
     if (m_currentHistory != HistoryNone) {
         if (m_histories[m_currentHistory]->GetList().Add(text))
             m_histories[m_currentHistory]->Refill();
-        m_histories[m_currentHistory]->GetList().Save();
+        m_histories[m_currentHistory]->Save();
     }
     OnInputTextChanged(text);
 }

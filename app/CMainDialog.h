@@ -84,7 +84,7 @@ protected:
     /** Adds a page at the end of the tabs; kind 1 pages are created from their template. */
     int AddPage(CDialogBase* page, const char* title, int templateId, int iconId);
 
-    /** The working pages in tab order (Hash, Cipher, RSA, Elliptic, Base64); each issue adds its own. */
+    /** The working pages in tab order; they hear the input type and the drops on their area. */
     std::vector<CWorkingPage*> m_workingPages;
     CCipherTab m_cipherTab{this};
 
@@ -99,6 +99,7 @@ private:
         HistoryNone = -1
     };
 
+    /** Adds each working page (AddPage) and lists it in m_workingPages, in tab order. */
     void AddWorkingPages();
     void SetInputType(int type);
     void OnInputTextChanged(const std::string& text);

@@ -135,38 +135,33 @@ int COptions::Load(const std::string& iniPath)
     return ok;
 }
 
-int COptions::Save(const std::string& iniPath) const
+int COptions::Save(const std::string& iniPath, std::string* errorText) const
 {
-    CIniSettingsStore store(iniPath);
-    store.SetSection(kSection);
-    int ok = 1;
-    const auto writeInt = [&](const IntKey& key) {
-        if (!store.WriteInt(key.name, this->*key.field))
-            ok = 0;
+    // One rewrite for every key: a failure leaves the file as it was, not half updated.
+    std::vector<std::pair<std::string, std::string>> values;
+    const auto addInt = [&](const IntKey& key) { values.emplace_back(key.name, std::to_string(this->*key.field)); };
+    const auto addUInt64 = [&](const UInt64Key& key) {
+        values.emplace_back(key.name, std::to_string(this->*key.field));
     };
-    const auto writeUInt64 = [&](const UInt64Key& key) {
-        if (!store.WriteUInt64(key.name, this->*key.field))
-            ok = 0;
-    };
-    const auto writeString = [&](const char* name, const std::string& value) {
-        if (!store.WriteString(name, value))
-            ok = 0;
-    };
-
     for (const IntKey& key : kLeadingInts)
-        writeInt(key);
-    writeString("FolderDirectoriesIncludeFilters", FolderDirectoriesIncludeFilters);
-    writeString("FolderDirectoriesExcludeFilters", FolderDirectoriesExcludeFilters);
+        addInt(key);
+    values.emplace_back("FolderDirectoriesIncludeFilters", FolderDirectoriesIncludeFilters);
+    values.emplace_back("FolderDirectoriesExcludeFilters", FolderDirectoriesExcludeFilters);
     for (const IntKey& key : kHashInts)
-        writeInt(key);
-    writeUInt64(kCrcPoly);
-    writeUInt64(kCrcInit);
+        addInt(key);
+    addUInt64(kCrcPoly);
+    addUInt64(kCrcInit);
     for (const IntKey& key : kCrcRefs)
-        writeInt(key);
-    writeUInt64(kCrcXorOut);
-    writeString("SelectedHashes", FormatIdList(SelectedHashes));
-    writeString("SelectedCiphers", FormatIdList(SelectedCiphers));
+        addInt(key);
+    addUInt64(kCrcXorOut);
+    values.emplace_back("SelectedHashes", FormatIdList(SelectedHashes));
+    values.emplace_back("SelectedCiphers", FormatIdList(SelectedCiphers));
     for (const IntKey& key : kTrailingInts)
-        writeInt(key);
-    return ok;
+        addInt(key);
+    CIniSettingsStore store(iniPath);
+    if (store.WriteSectionStrings(kSection, values))
+        return 1;
+    if (errorText)
+        *errorText = store.LastErrorText();
+    return 0;
 }

@@ -45,8 +45,8 @@ public:
 
     /** Reads every key of "Options" (missing keys keep their defaults); 1 when every read succeeded. */
     int Load(const std::string& iniPath);
-    /** Writes every key of "Options"; 1 when every write succeeded. */
-    int Save(const std::string& iniPath) const;
+    /** Writes every key of "Options" in one rewrite of the file; 1, or 0 (file unchanged) with the reason. */
+    [[nodiscard]] int Save(const std::string& iniPath, std::string* errorText = nullptr) const;
 
     /** Parses an id list as "SelectedHashes" holds it; an empty text gives allIds. At most maxCount ids. */
     static std::vector<uint32_t> ParseIdList(const std::string& text, const std::vector<uint32_t>& allIds,

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "app/CInputSource.h"
-#include "app/InputType.h"
+#include "framework/InputType.h"
+#include "framework/ui/IWorkingPageHost.h"
 
 #include <memory>
 #include <string>
@@ -14,9 +15,10 @@ class IDataProvider;
 /**
  * What a page may ask of the main window. The operations marked "GUI thread" read or change widgets,
  * histories or options and must be called there: a page's command calls them when it starts, before its
- * worker runs (the snapshot). SetStatusText and SetProgress may be called from any thread.
+ * worker runs (the snapshot). SetStatusText and SetProgress (IWorkingPageHost) may be called from any thread;
+ * a worker reaches them through its CWorker, which drops them once the page has gone.
  */
-class ITabHost
+class ITabHost : public IWorkingPageHost
 {
 public:
     virtual ~ITabHost() = default;
@@ -39,10 +41,6 @@ public:
     virtual int GetCustomInput(CInputSource& source) = 0;
     /** GUI thread. State of the "Include Subdirectories" button. */
     virtual int IsIncludeSubdirectoriesChecked() = 0;
-    /** Any thread. Text of the status bar's first part. */
-    virtual void SetStatusText(const std::string& text) = 0;
-    /** Any thread. The progress bar's position (0 to 100); a value equal to the last one is not sent again. */
-    virtual void SetProgress(int percentage) = 0;
 
     /**
      * GUI thread. The input of one command, from the current input type and text (a Folder input also stores

@@ -5,6 +5,7 @@
 #include "framework/ui/CrashReportUi.h"
 #include "platform/sys/CrashHook.h"
 #include "platform/sys/SystemPaths.h"
+#include "platform/sys/Thread.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "resources/ProgramResources.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 using namespace tessarin::ui;
@@ -42,16 +44,23 @@ int main(int argc, char** argv)
     if (!tessarin::sys::InstallCrashHook(configFolder, &hookError))
         std::fprintf(stderr, "tessarin: no crash report this run: %s\n", hookError.c_str());
 
-    QApplication application(argc, argv);
-    Dispatcher::Install();
-    RegisterProgramResources();
-    QApplication::setWindowIcon(LoadIconById(IDI_PROGRAM));
-    if (pending)
-        OfferCrashReport(*pending);
     {
+        QApplication application(argc, argv);
+        Dispatcher::Install();
+        RegisterProgramResources();
+        QApplication::setWindowIcon(LoadIconById(IDI_PROGRAM));
+        if (pending)
+            OfferCrashReport(*pending);
         CApplicationDialog dialog;
         dialog.ShowModal(nullptr, IDD_MAIN, IDI_PROGRAM);
     }
+    // A page that ended while its worker ran has cancelled it; with the GUI gone, the worker's calls return at
+    // once. One that is still inside a long engine step must not run on while the program's statics go.
+    const bool workersEnded = tessarin::sys::WaitForThreads(1000);
     tessarin::sys::UninstallCrashHook();
+    if (!workersEnded) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -61,8 +61,9 @@ struct Setup
         }
         privateKey = root + "/private.pem";
         publicKey = root + "/public.pem";
-        const std::string keys = "openssl genrsa -traditional -out " + privateKey + " 2048 2>/dev/null && openssl rsa -in " +
-                                 privateKey + " -pubout -out " + publicKey + " 2>/dev/null";
+        const std::string keys = "openssl genrsa -traditional -out " + privateKey +
+                                 " 2048 2>/dev/null && openssl rsa -in " + privateKey + " -pubout -out " + publicKey +
+                                 " 2>/dev/null";
         if (std::system(keys.c_str()) != 0)
             return;
 
@@ -90,8 +91,8 @@ struct Setup
         // Known answer: the page's signature of the first file is openssl's.
         Run(IDC_RSA_SIGN);
         const std::string first = in + "/0000.dat";
-        const std::string command = "openssl pkeyutl -sign -rawin -digest sha1 -inkey " + privateKey + " -in " +
-                                    first + " -out " + root + "/check.sig";
+        const std::string command = "openssl pkeyutl -sign -rawin -digest sha1 -inkey " + privateKey + " -in " + first +
+                                    " -out " + root + "/check.sig";
         ok = std::system(command.c_str()) == 0 && ReadAll(first + ".sig") == ReadAll(root + "/check.sig") &&
              ReadAll(first + ".sig").size() == 256;
     }

@@ -70,17 +70,20 @@ bool CHistoryList::Load()
     return whole;
 }
 
-bool CHistoryList::Save() const
+bool CHistoryList::Save(std::string* errorText) const
 {
     if (!IsBound())
         return false;
-    CIniSettingsStore store(m_iniPath);
-    store.SetSection(m_section);
-    store.WriteInt("NbItems", static_cast<int>(Count()));
-    bool ok = true;
+    std::vector<std::pair<std::string, std::string>> values;
+    values.emplace_back("NbItems", std::to_string(Count()));
     for (std::size_t i = 0; i < kMaxItems; ++i)
-        ok = store.WriteString(ItemKey(i), m_items[i]) && ok;
-    return ok;
+        values.emplace_back(ItemKey(i), m_items[i]);
+    CIniSettingsStore store(m_iniPath);
+    if (store.WriteSectionStrings(m_section, values))
+        return true;
+    if (errorText)
+        *errorText = store.LastErrorText();
+    return false;
 }
 
 std::size_t CHistoryList::Count() const

@@ -29,8 +29,11 @@ public:
     bool Add(std::string_view text);
     /** Reads the section; false when unbound or a value was cut (the others are still loaded). */
     bool Load();
-    /** Writes "NbItems" (= Count) and the 20 "Item_%u" keys; false when unbound or an item write failed. */
-    bool Save() const;
+    /**
+     * Writes "NbItems" (= Count) and the 20 "Item_%u" keys in one rewrite of the file; false (file unchanged)
+     * when unbound or the write failed, with the reason in errorText.
+     */
+    [[nodiscard]] bool Save(std::string* errorText = nullptr) const;
     /** The number of leading non-empty entries. */
     std::size_t Count() const;
     /** Entry i (0 to 19), empty when not in use. */

@@ -30,7 +30,7 @@ int ParseProfileInt(const std::string& text, int defaultValue)
 
 CIniSettingsStore::CIniSettingsStore(std::string filePath) : m_filePath(std::move(filePath))
 {
-    tessarin::sys::IniCreateFile(m_filePath);
+    (void)tessarin::sys::IniCreateFile(m_filePath);
 }
 
 bool CIniSettingsStore::EnumSectionNames(const std::function<bool(const std::string& name)>& callback) const
@@ -126,6 +126,13 @@ bool CIniSettingsStore::WriteSectionString(std::string_view section, std::string
 {
     m_lastError.clear();
     return tessarin::sys::IniWriteString(m_filePath, section, key, value, &m_lastError);
+}
+
+bool CIniSettingsStore::WriteSectionStrings(std::string_view section,
+                                            const std::vector<std::pair<std::string, std::string>>& values)
+{
+    m_lastError.clear();
+    return tessarin::sys::IniWriteStrings(m_filePath, section, values, &m_lastError);
 }
 
 bool CIniSettingsStore::WriteSectionInt(std::string_view section, std::string_view key, int value)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class CIniSettingsStore;
 
@@ -68,14 +70,18 @@ public:
 class ISettingsWriter : public virtual ISettingsSection
 {
 public:
-    virtual bool WriteUInt64(std::string_view key, std::uint64_t value) = 0;
-    virtual bool WriteInt(std::string_view key, int value) = 0;
+    [[nodiscard]] virtual bool WriteUInt64(std::string_view key, std::uint64_t value) = 0;
+    [[nodiscard]] virtual bool WriteInt(std::string_view key, int value) = 0;
     /** Line breaks in value are written as spaces. False when the file cannot be written. */
-    virtual bool WriteString(std::string_view key, std::string_view value) = 0;
+    [[nodiscard]] virtual bool WriteString(std::string_view key, std::string_view value) = 0;
     /** Each byte as two upper-case hex digits. */
-    virtual bool WriteBinary(std::string_view key, const std::uint8_t* bytes, std::size_t count) = 0;
-    virtual bool WriteSectionInt(std::string_view section, std::string_view key, int value) = 0;
-    virtual bool WriteSectionString(std::string_view section, std::string_view key, std::string_view value) = 0;
+    [[nodiscard]] virtual bool WriteBinary(std::string_view key, const std::uint8_t* bytes, std::size_t count) = 0;
+    [[nodiscard]] virtual bool WriteSectionInt(std::string_view section, std::string_view key, int value) = 0;
+    [[nodiscard]] virtual bool WriteSectionString(std::string_view section, std::string_view key,
+                                                  std::string_view value) = 0;
+    /** Several keys of one section in one rewrite of the file: all of them are written, or none. */
+    [[nodiscard]] virtual bool WriteSectionStrings(std::string_view section,
+                                                   const std::vector<std::pair<std::string, std::string>>& values) = 0;
 };
 
 class CIniSettingsStore final : public ISettingsFile, public ISettingsReader, public ISettingsWriter
@@ -83,8 +89,8 @@ class CIniSettingsStore final : public ISettingsFile, public ISettingsReader, pu
 public:
     /**
      * Binds the store to filePath; when the file is missing it is created with its folders, holding only the
-     * UTF-16LE mark FF FE (a failure here is not reported: the later calls report their own). Section
-     * "Default".
+     * UTF-16LE mark FF FE, mode 0600 (a failure here is not reported: the later calls report their own).
+     * Section "Default".
      */
     explicit CIniSettingsStore(std::string filePath);
 
@@ -109,12 +115,15 @@ public:
                            std::string& out, std::size_t bufferSize = kIniValueBufferSize) override;
 
     // ISettingsWriter
-    bool WriteUInt64(std::string_view key, std::uint64_t value) override;
-    bool WriteInt(std::string_view key, int value) override;
-    bool WriteString(std::string_view key, std::string_view value) override;
-    bool WriteBinary(std::string_view key, const std::uint8_t* bytes, std::size_t count) override;
-    bool WriteSectionInt(std::string_view section, std::string_view key, int value) override;
-    bool WriteSectionString(std::string_view section, std::string_view key, std::string_view value) override;
+    [[nodiscard]] bool WriteUInt64(std::string_view key, std::uint64_t value) override;
+    [[nodiscard]] bool WriteInt(std::string_view key, int value) override;
+    [[nodiscard]] bool WriteString(std::string_view key, std::string_view value) override;
+    [[nodiscard]] bool WriteBinary(std::string_view key, const std::uint8_t* bytes, std::size_t count) override;
+    [[nodiscard]] bool WriteSectionInt(std::string_view section, std::string_view key, int value) override;
+    [[nodiscard]] bool WriteSectionString(std::string_view section, std::string_view key,
+                                          std::string_view value) override;
+    [[nodiscard]] bool WriteSectionStrings(std::string_view section,
+                                           const std::vector<std::pair<std::string, std::string>>& values) override;
 
     /** The reason of the last failed write (empty after a success). */
     const std::string& LastErrorText() const { return m_lastError; }

@@ -48,7 +48,7 @@ std::array<std::uint8_t, WindowPlacementData::kRecordSize> EncodeWindowPlacement
 bool DecodeWindowPlacement(const std::uint8_t* bytes, std::size_t count, WindowPlacementData& p);
 
 /** Writes the record under "DialogPlacement" in "Options" of the ini file; the write's result. */
-bool SaveWindowPlacementData(const std::string& iniPath, const WindowPlacementData& p);
+[[nodiscard]] bool SaveWindowPlacementData(const std::string& iniPath, const WindowPlacementData& p);
 /** Reads it back; false when missing, not 44 bytes, or with a wrong length field. */
 bool LoadWindowPlacementData(const std::string& iniPath, WindowPlacementData& p);
 

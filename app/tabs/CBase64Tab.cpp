@@ -193,10 +193,10 @@ void CBase64Tab::StartCommand(bool encode)
     if (source->GetErrorText().empty()) {
         if (CHistoryComboBox* history = ShownHistory()) {
             history->AddCurrentText();
-            history->GetList().Save();
+            history->Save();
         }
     }
-    StartWorker([this, request, source] {
+    StartWorker([this, request, source](CWorker&) {
         WorkerUi ui(*this);
         RunBase64(request, *source, ui);
     });

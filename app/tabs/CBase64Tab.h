@@ -3,10 +3,11 @@
 // one folder, with the standard or the URL-safe alphabet, on a worker of its own.
 #pragma once
 
-#include "app/CWorkingPage.h"
+#include "app/ITabHost.h"
 #include "app/tabs/Base64Worker.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CHistoryComboBox.h"
+#include "framework/ui/CWorkingPage.h"
 
 #include <memory>
 

@@ -6,13 +6,14 @@
 #include "app/tabs/TabHelpers.h"
 #include "framework/PathUtils.h"
 #include "platform/sys/Directory.h"
-#include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/ReportTableView.h"
 #include "resources/pages/CipherPageIds.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -21,7 +22,6 @@
 #include <climits>
 #include <cstdlib>
 
-using tessarin::ui::Dispatcher;
 
 namespace {
 
@@ -73,18 +73,18 @@ struct CCipherTab::Run
     std::string error;
 };
 
-/** The run's reports, carried to the GUI thread. */
+/** The run's reports, carried to the GUI thread (and dropped once the page has ended). */
 class CCipherTab::Report : public ICipherJobReport
 {
 public:
-    explicit Report(CCipherTab& page) : m_page(page) {}
-    void SetStatus(const std::string& text) override { m_page.GetHost()->SetStatusText(text); }
-    void SetProgress(int percentage) override { m_page.GetHost()->SetProgress(percentage); }
+    Report(CCipherTab& page, const CWorker& worker) : m_page(page), m_worker(worker) {}
+    void SetStatus(const std::string& text) override { m_worker.SetStatusText(text); }
+    void SetProgress(int percentage) override { m_worker.SetProgress(percentage); }
     void SetRowResult(const CipherTableRow* cipher, const std::string* text, std::uint32_t state) override
     {
         CCipherTab* page = &m_page;
         const bool hasText = text != nullptr;
-        Dispatcher::Post(page->GetWindow(), [page, cipher, hasText, value = hasText ? *text : std::string(), state] {
+        m_worker.Post([page, cipher, hasText, value = hasText ? *text : std::string(), state] {
             const int row = page->FindRow(cipher);
             if (row < 0)
                 return;
@@ -96,6 +96,7 @@ public:
 
 private:
     CCipherTab& m_page;
+    const CWorker& m_worker;
 };
 
 CCipherTab::~CCipherTab() = default;
@@ -152,6 +153,16 @@ bool CCipherTab::OnInitDialog()
     m_outputHistory = std::make_unique<CHistoryComboBox>(
         outputCombo, GetHost() ? GetHost()->GetIniFilePath() : std::string(), "CipherOutputDirectoryHistory");
     m_outputHistory->LoadAndRefill();
+    if (outputCombo) {
+        // Folder names complete as they are typed.
+        auto* model = new QFileSystemModel(outputCombo);
+        model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+        model->setRootPath("/");
+        auto* completer = new QCompleter(model, outputCombo);
+        completer->setCaseSensitivity(Qt::CaseSensitive);
+        outputCombo->setCompleter(completer);
+        outputCombo->setInsertPolicy(QComboBox::NoInsert);
+    }
 
     m_keyFormat = std::make_unique<CComboBoxControl>(GetDlgItemAs<QComboBox>(IDC_CIPHER_KEY_FORMAT), nullptr);
     m_ivFormat = std::make_unique<CComboBoxControl>(GetDlgItemAs<QComboBox>(IDC_CIPHER_IV_FORMAT), nullptr);
@@ -200,7 +211,7 @@ bool CCipherTab::OnClose()
         options->CipherAppendDateTimeToGeneratedFile = IsDlgButtonChecked(IDC_CIPHER_DATE_TIME) ? 1 : 0;
     }
     m_outputHistory->AddCurrentText();
-    m_outputHistory->GetList().Save();
+    m_outputHistory->Save();
     m_list.reset();
     m_modeCombo.reset();
     m_paddingCombo.reset();
@@ -360,7 +371,7 @@ void CCipherTab::StartCipher(CipherDirection direction)
     run->settings.direction = direction;
     run->error = PrepareRun(*run);
     // StartWorker disables Encode and Decode before anything else can run, so a second click finds them off.
-    StartWorker([this, run] { RunWorker(*run); });
+    StartWorker([this, run](CWorker& worker) { RunWorker(worker, *run); });
 }
 
 std::string CCipherTab::PrepareRun(Run& run)
@@ -420,65 +431,65 @@ std::string CCipherTab::PrepareRun(Run& run)
     return {};
 }
 
-void CCipherTab::RunWorker(Run& run)
+void CCipherTab::RunWorker(CWorker& worker, Run& run)
 {
+    // The page may end while this runs: it is reached only through worker.OnGui and worker.Post.
     if (!run.error.empty()) {
-        ShowError(run.error);
+        worker.Fail(run.error);
         return;
     }
-    ITabHost* host = GetHost();
     CInputSource& source = *run.source;
     const CipherJobSettings& s = run.settings;
-    host->SetProgress(0);
-    SetWaitCursor(true);
+    worker.SetProgress(0);
+    worker.Post([this] { SetWaitCursor(true); });
     struct CursorOff
     {
         CCipherTab* page;
-        ~CursorOff() { page->SetWaitCursor(false); }
-    } cursorOff{this};
+        const CWorker& worker;
+        ~CursorOff()
+        {
+            worker.Post([page = page] { page->SetWaitCursor(false); });
+        }
+    } cursorOff{this, worker};
 
     if (ITabHost::IsMultiFileType(source.GetInputType())) {
-        host->SetStatusText("Generating files list...");
+        worker.SetStatusText("Generating files list...");
         int stopped = 0;
-        const int found = source.BuildFileList(&CancelEvent(), stopped);
+        const int found = source.BuildFileList(&worker.CancelEvent(), stopped);
         if (!found) {
             const bool folder = source.GetInputType() == InputType_Folder;
-            ShowError(folder ? "No file found. Check folder filters" : "Empty file list");
-            host->SetStatusText(folder ? "No files found. Check folder filters" : "Empty file list");
+            worker.ShowMessage(folder ? "No file found. Check folder filters" : "Empty file list", MessageKindError);
+            worker.SetStatusText(folder ? "No files found. Check folder filters" : "Empty file list");
             return;
         }
         if (stopped) {
-            host->SetStatusText("Operation Canceled");
+            worker.SetStatusText("Operation Canceled");
             return;
         }
     } else if (!source.GetProvider()) {
         return;
     }
 
-    Dispatcher::InvokeOnGui([this] { ResetResults(); });
-    Report report(*this);
-    const CipherJobOutcome outcome = RunCipherJob(s, source, CancelEvent(), report);
+    worker.OnGui([this] { ResetResults(); });
+    Report report(*this, worker);
+    const CipherJobOutcome outcome = RunCipherJob(s, source, worker.CancelEvent(), report);
 
-    if (IsCancelRequested()) {
-        host->SetStatusText("Operation Canceled");
+    const bool canceled = worker.IsCancelRequested();
+    if (canceled) {
+        worker.SetStatusText("Operation Canceled");
     } else {
-        host->SetProgress(100);
-        host->SetStatusText("Operation Completed");
+        worker.SetProgress(100);
+        worker.SetStatusText("Operation Completed");
     }
     if (!outcome.errors.empty())
-        ShowError("The following errors occured:\r\n" + outcome.errors);
+        worker.ShowMessage("The following errors occured:\r\n" + outcome.errors, MessageKindError);
     if (s.outputMode != 0 && !outcome.generated.empty()) {
-        if (ShowMessageBox("Operation completed\r\nDo you want to open the output directory ?", nullptr,
-                           MessageKindQuestion) == tessarin::ui::IDYES)
-            ShowOutputFiles(outcome.generated, outcome.lastOutputFolder);
-    } else if (s.outputMode == 0 && outcome.errors.empty() && s.showMessageOnSuccess && !IsCancelRequested()) {
-        ShowMessage("Operation Completed", MessageKindInformation);
+        if (worker.ShowMessage("Operation completed\r\nDo you want to open the output directory ?",
+                               MessageKindQuestion) == tessarin::ui::IDYES)
+            OpenFolderAndSelectFiles(outcome.lastOutputFolder, outcome.generated);
+    } else if (s.outputMode == 0 && outcome.errors.empty() && s.showMessageOnSuccess && !canceled) {
+        worker.ShowMessage("Operation Completed", MessageKindInformation);
     }
-}
-
-void CCipherTab::ShowOutputFiles(const std::vector<std::string>& files, const std::string& folder)
-{
-    OpenFolderAndSelectFiles(folder, files);
 }
 
 void CCipherTab::ResetResults()

@@ -3,11 +3,12 @@
 // hex text in the list or as files; the work runs in the background (CipherJob).
 #pragma once
 
-#include "app/CWorkingPage.h"
+#include "app/ITabHost.h"
 #include "app/tabs/CipherJob.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CHistoryComboBox.h"
 #include "framework/ui/CReportListView.h"
+#include "framework/ui/CWorkingPage.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/ui/ReportTableView.h"
 
@@ -56,12 +57,12 @@ private:
     void StartCipher(CipherDirection direction);
     /** The GUI-thread part of a command: the settings and the input; an error text when one is wrong. */
     std::string PrepareRun(Run& run);
-    void RunWorker(Run& run);
+    /** The worker's body: it touches the page only through worker.OnGui and worker.Post. */
+    void RunWorker(CWorker& worker, Run& run);
     /** Empties every "Results" cell and state (GUI thread). */
     void ResetResults();
     /** The row of a cipher, or -1 (rows may have been sorted since the command started). */
     int FindRow(const CipherTableRow* cipher) const;
-    void ShowOutputFiles(const std::vector<std::string>& files, const std::string& folder);
     void EnableAuthControls(const CipherModeTableRow* mode);
     void BrowseOutputFolder();
     void CopyResults(bool selectedOnly);

@@ -83,6 +83,8 @@ std::string DecodedResultText(const std::string& name, const std::uint8_t* bytes
 
 struct CPublicKeyPage::DataRun
 {
+    CPublicKeyPage* page = nullptr; // only inside worker.OnGui / worker.Post
+    PublicKeyPageIds ids{};
     int command = 0;
     PublicKeyProfile profile;
     std::unique_ptr<CInputSource> source;
@@ -102,6 +104,7 @@ struct CPublicKeyPage::DataRun
 
 struct CPublicKeyPage::KeyRun
 {
+    CPublicKeyPage* page = nullptr; // only inside worker.OnGui / worker.Post
     PublicKeyProfile profile;
     bool derBinary = false, derHex = false, pem = false;
     std::string folder; // ends with '/'
@@ -459,16 +462,26 @@ bool CPublicKeyPage::GenerateKeys()
     }
     AppendBackslash(run->folder);
     run->seed = ReadSeed(m_seedKind.get(), m_ids.seed);
+    run->page = this;
     m_cancelAllowed = false;
-    return StartWorker([this, run] { RunGenerate(*run); });
+    return StartWorker([run](CWorker& worker) {
+        MarkRunning(worker, run->page, true);
+        RunGenerate(worker, *run);
+        MarkRunning(worker, run->page, false);
+    });
 }
 
-void CPublicKeyPage::RunGenerate(KeyRun& run)
+void CPublicKeyPage::MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running)
 {
-    ITabHost* host = GetHost();
+    worker.Post([page, running] { page->SetWaitCursor(running); });
+    if (!running)
+        worker.SetStatusText("Ready");
+}
+
+void CPublicKeyPage::RunGenerate(const CWorker& worker, KeyRun& run)
+{
     const PublicKeyProfile& profile = run.profile;
-    SetWaitCursor(true);
-    host->SetStatusText("Generating " + profile.name + " keys. Please Wait...");
+    worker.SetStatusText("Generating " + profile.name + " keys. Please Wait...");
 
     const KeyFileSet files = ChooseKeyFileNames(run.folder, profile.keyFileTag, tessarin::sys::GetLocalTime(),
                                                 {run.derBinary, run.derHex, run.pem});
@@ -481,7 +494,7 @@ void CPublicKeyPage::RunGenerate(KeyRun& run)
     auto create = [&](const std::string& path, bool secret) -> ProviderPtr {
         ProviderPtr file = CreateKeyFile(path, secret);
         if (!file) {
-            ShowError(FileOpenErrorText(path, true));
+            worker.ShowMessage(FileOpenErrorText(path, true), MessageKindError);
             opened = false;
         }
         return file;
@@ -531,7 +544,7 @@ void CPublicKeyPage::RunGenerate(KeyRun& run)
                 for (const auto& [source, target] : copies) {
                     ProviderPtr hex = CreateKeyFile(*target.first, target.second);
                     if (!hex) {
-                        ShowError("Error opening " + *target.first);
+                        worker.ShowMessage("Error opening " + *target.first, MessageKindError);
                         ok = false;
                         opened = false;
                         break;
@@ -550,16 +563,14 @@ void CPublicKeyPage::RunGenerate(KeyRun& run)
     }
 
     if (ok) {
-        host->SetStatusText(profile.name + " keys Generation Completed");
-        if (ShowMessage("Key generation successfully completed\r\nDo you want to open the output directory ?",
-                        MessageKindQuestion) == tessarin::ui::IDYES)
+        worker.SetStatusText(profile.name + " keys Generation Completed");
+        if (worker.ShowMessage("Key generation successfully completed\r\nDo you want to open the output directory ?",
+                               MessageKindQuestion) == tessarin::ui::IDYES)
             OpenFolderAndSelectFiles(run.folder, written);
     } else if (opened) {
-        host->SetStatusText(profile.name + " keys Generation Failure");
-        ShowError(EngineErrorText(profile.name + " keys Generation Failure", error));
+        worker.SetStatusText(profile.name + " keys Generation Failure");
+        worker.ShowMessage(EngineErrorText(profile.name + " keys Generation Failure", error), MessageKindError);
     }
-    SetWaitCursor(false);
-    host->SetStatusText("Ready");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -756,20 +767,37 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
             run->seed = ReadSeed(m_encodingSeedKind.get(), m_ids.encodingSeed);
     }
     run->successBox = host->GetOptions() && host->GetOptions()->ShowMessageBoxOnSuccess != 0;
+    run->page = this;
+    run->ids = m_ids;
     m_cancelAllowed = run->list;
-    return StartWorker([this, run] {
-        SetWaitCursor(true);
-        if (run->command == m_ids.verify)
-            RunVerify(*run);
+    return StartWorker([run](CWorker& worker) {
+        MarkRunning(worker, run->page, true);
+        if (run->command == run->ids.verify)
+            RunVerify(worker, *run);
         else
-            RunData(*run);
+            RunData(worker, *run);
         run->source.reset();
-        SetWaitCursor(false);
-        GetHost()->SetStatusText("Ready");
+        MarkRunning(worker, run->page, false);
     });
 }
 
 namespace {
+
+/** A file provider's path; empty for memory inputs. */
+std::string SourcePath(IDataProvider* source)
+{
+    if (!source || source->GetClassCode() != 11)
+        return {};
+    char path[4096] = {};
+    static_cast<CFileDataProvider*>(source)->GetFinalPathName(path, sizeof path);
+    return path;
+}
+
+/** One line of the error list: "name:" (when there is a name), the text and a line end. */
+void AppendItemError(CWideStringBuffer& errors, const std::string& shortName, const std::string& text)
+{
+    errors.Append((shortName.empty() ? "" : shortName + ":") + text + "\r\n");
+}
 
 /** One input item as the data commands see it. */
 struct Item
@@ -787,35 +815,34 @@ struct Item
  * DER in memory), then per item the cancel test, the item's data decoded by the input format, and the
  * progress; perItem does the command's own part. Returns false when the run ended before the items.
  */
-static bool ForEachItem(CPublicKeyPage& page, ITabHost* host, CInputSource& source, bool list, int inputFormat,
-                        const tessarin::sys::Event& cancel, CWideStringBuffer& errors,
-                        const std::function<void(Item&)>& perItem)
+static bool ForEachItem(const CWorker& worker, CInputSource& source, bool list, int inputFormat,
+                        CWideStringBuffer& errors, const std::function<void(Item&)>& perItem)
 {
     std::size_t count = 1;
     if (list) {
-        host->SetStatusText("Generating files list...");
+        worker.SetStatusText("Generating files list...");
         int stopped = 0;
-        const int found = source.BuildFileList(&cancel, stopped);
+        const int found = source.BuildFileList(&worker.CancelEvent(), stopped);
         if (stopped) {
-            host->SetStatusText("Operation Canceled");
+            worker.SetStatusText("Operation Canceled");
             return false;
         }
         if (!found) {
             const bool folder = source.GetInputType() == InputType_Folder;
             const char* text = folder ? "No file found. Check folder filters" : "Empty file list";
-            page.ShowError(text);
-            host->SetStatusText(folder ? "No files found. Check folder filters" : "Empty file list");
+            worker.ShowMessage(text, MessageKindError);
+            worker.SetStatusText(folder ? "No files found. Check folder filters" : "Empty file list");
             return false;
         }
         count = source.GetItemCount();
     } else if (!source.GetProvider()) {
         return false;
     }
-    host->SetProgress(0);
+    worker.SetProgress(0);
     const bool decodeInput = IsFileType(source.GetInputType()) && inputFormat != 0;
     for (std::size_t index = 0; index < count; ++index) {
-        if (cancel.IsSet()) {
-            host->SetStatusText("Operation Canceled");
+        if (worker.IsCancelRequested()) {
+            worker.SetStatusText("Operation Canceled");
             break;
         }
         Item item;
@@ -828,7 +855,7 @@ static bool ForEachItem(CPublicKeyPage& page, ITabHost* host, CInputSource& sour
             } else {
                 item.data = item.owned.get();
                 item.size = item.data->GetSize();
-                host->GetSourcePath(item.data, item.path);
+                item.path = SourcePath(item.data);
                 item.shortName = std::string(GetFileNamePart(item.path));
             }
         } else {
@@ -839,20 +866,20 @@ static bool ForEachItem(CPublicKeyPage& page, ITabHost* host, CInputSource& sour
             } else {
                 item.size = item.data->GetSize();
             }
-            host->GetSourcePath(item.data, item.path);
-            host->GetSourceShortName(item.data, item.shortName);
+            item.path = SourcePath(item.data);
+            item.shortName = std::string(GetFileNamePart(item.path));
         }
         ProviderPtr decoded;
         if (usable) {
             if (!GetDirectoryPart(item.path, item.folder))
                 item.folder = GetApplicationDirectory();
             if (!item.shortName.empty())
-                host->SetStatusText("Processing " + item.shortName + "...");
+                worker.SetStatusText("Processing " + item.shortName + "...");
             if (decodeInput) {
                 std::string error;
                 decoded = DecodeInputData(item.data, item.start, item.size, inputFormat, error);
                 if (!decoded) {
-                    errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
+                    AppendItemError(errors, item.shortName, error);
                     usable = false;
                 } else {
                     item.data = decoded.get();
@@ -864,23 +891,27 @@ static bool ForEachItem(CPublicKeyPage& page, ITabHost* host, CInputSource& sour
         if (usable)
             perItem(item);
         if (count > 1)
-            host->SetProgress(static_cast<int>(index * 100 / count));
+            worker.SetProgress(static_cast<int>(index * 100 / count));
     }
-    if (!cancel.IsSet()) {
-        host->SetProgress(100);
-        host->SetStatusText("Operation Completed");
+    if (!worker.IsCancelRequested()) {
+        worker.SetProgress(100);
+        worker.SetStatusText("Operation Completed");
+    }
+    if (errors.Count()) {
+        errors.PrependErrorHeader();
+        worker.ShowMessage(errors.Text(), MessageKindError);
     }
     return true;
 }
 
 /** The key of a run: the key file, or its DER form in memory for a PEM key; null after the message. */
-static ProviderPtr OpenRunKey(CPublicKeyPage& page, const std::string& path, int keyFormat,
+static ProviderPtr OpenRunKey(const CWorker& worker, const std::string& path, int keyFormat,
                               const PublicKeyEngine::PemToDerFn& pemToDer, const std::string& message, int& keyIsHex)
 {
     keyIsHex = keyFormat == KeyEncoding_DerHex ? 1 : 0;
     ProviderPtr key = OpenInputFile(path);
     if (!key) {
-        page.ShowError(FileOpenErrorText(path, false));
+        worker.ShowMessage(FileOpenErrorText(path, false), MessageKindError);
         return nullptr;
     }
     if (keyFormat != KeyEncoding_Pem)
@@ -889,26 +920,25 @@ static ProviderPtr OpenRunKey(CPublicKeyPage& page, const std::string& path, int
     char error[kErrorSize] = {};
     if (!der || !pemToDer || pemToDer(key.get(), der.get(), 0, error, kErrorSize) != 1) {
         WipeMemoryProvider(der.get());
-        page.ShowError(EngineErrorText(message, error));
+        worker.ShowMessage(EngineErrorText(message, error), MessageKindError);
         return nullptr;
     }
     keyIsHex = 0;
     return der;
 }
 
-void CPublicKeyPage::RunData(DataRun& run)
+void CPublicKeyPage::RunData(const CWorker& worker, DataRun& run)
 {
-    ITabHost* host = GetHost();
     const PublicKeyProfile& profile = run.profile;
     const PublicKeyEngine& engine = profile.engine;
-    const bool encode = run.command == m_ids.encode;
-    const bool decode = run.command == m_ids.decode;
-    host->SetStatusText(CommandStatus(run.command, m_ids));
+    const bool encode = run.command == run.ids.encode;
+    const bool decode = run.command == run.ids.decode;
+    worker.SetStatusText(CommandStatus(run.command, run.ids));
 
     int keyIsHex = 0;
     const bool publicKey = encode;
     ProviderPtr key = OpenRunKey(
-        *this, run.keyPath, run.keyFormat, publicKey ? engine.publicPemToDer : engine.privatePemToDer,
+        worker, run.keyPath, run.keyFormat, publicKey ? engine.publicPemToDer : engine.privatePemToDer,
         profile.name + (publicKey ? " PublicKey" : " PrivateKey") + " PEM To DER conversion error", keyIsHex);
     if (!key)
         return;
@@ -926,144 +956,137 @@ void CPublicKeyPage::RunData(DataRun& run)
         return fn && fn(key.get(), keyIsHex, item.data, item.start, item.size, output, asHex, error, kErrorSize) == 1;
     };
 
-    const bool ran =
-        ForEachItem(*this, host, *run.source, run.list, run.inputFormat, CancelEvent(), errors, [&](Item& item) {
-            char error[kErrorSize] = {};
-            bool ok = false;
-            if (run.mode == OutputMode_Buffer) {
+    const bool ran = ForEachItem(worker, *run.source, run.list, run.inputFormat, errors, [&](Item& item) {
+        char error[kErrorSize] = {};
+        bool ok = false;
+        if (run.mode == OutputMode_Buffer) {
+            ProviderPtr memory = NewMemoryProvider();
+            ok = memory && call(item, memory.get(), encode ? 1 : 0, error);
+            if (ok) {
+                auto* buffer = static_cast<CExpandableBufferDataProvider*>(memory.get());
+                const std::uint8_t* bytes = buffer->GetBuffer();
+                const std::size_t size = static_cast<std::size_t>(buffer->GetSize());
+                std::string text;
+                if (encode)
+                    text.assign(reinterpret_cast<const char*>(bytes), size);
+                else if (decode)
+                    text = DecodedResultText(profile.name, bytes, size);
+                else
+                    text = BytesToHexText(bytes, size);
+                worker.Post([page = run.page, id = run.ids.result, text] { page->SetDlgItemText(id, text); });
+            }
+            if (decode)
+                WipeMemoryProvider(memory.get());
+        } else {
+            const std::string path =
+                run.mode == OutputMode_File
+                    ? run.outputFile
+                    : (run.mode == OutputMode_SingleFolder ? run.outputFolder : item.folder) + item.shortName + suffix;
+            // Decrypted data is for the owner alone.
+            ProviderPtr file = CreateOutputFile(path, decode);
+            if (!file) {
+                errors.Append("Error opening file " + path + " for writing\r\n");
+                return;
+            }
+            generated.push_back(path);
+            if (run.outputFormat >= 2) {
                 ProviderPtr memory = NewMemoryProvider();
-                ok = memory && call(item, memory.get(), encode ? 1 : 0, error);
-                if (ok) {
-                    auto* buffer = static_cast<CExpandableBufferDataProvider*>(memory.get());
-                    const std::uint8_t* bytes = buffer->GetBuffer();
-                    const std::size_t size = static_cast<std::size_t>(buffer->GetSize());
-                    std::string text;
-                    if (encode)
-                        text.assign(reinterpret_cast<const char*>(bytes), size);
-                    else if (decode)
-                        text = DecodedResultText(profile.name, bytes, size);
-                    else
-                        text = BytesToHexText(bytes, size);
-                    SetDlgItemText(m_ids.result, text);
-                }
+                ok = memory && call(item, memory.get(), 0, error) &&
+                     EncodeBase64(memory.get(), 0, memory->GetSize(), file.get(), run.outputFormat == 3 ? 1 : 0, error,
+                                  kErrorSize) == 1;
                 if (decode)
                     WipeMemoryProvider(memory.get());
             } else {
-                const std::string path = run.mode == OutputMode_File
-                                             ? run.outputFile
-                                             : (run.mode == OutputMode_SingleFolder ? run.outputFolder : item.folder) +
-                                                   item.shortName + suffix;
-                // Decrypted data is for the owner alone.
-                ProviderPtr file = CreateOutputFile(path, decode);
-                if (!file) {
-                    errors.Append("Error opening file " + path + " for writing\r\n");
-                    return;
-                }
-                generated.push_back(path);
-                if (run.outputFormat >= 2) {
-                    ProviderPtr memory = NewMemoryProvider();
-                    ok = memory && call(item, memory.get(), 0, error) &&
-                         EncodeBase64(memory.get(), 0, memory->GetSize(), file.get(), run.outputFormat == 3 ? 1 : 0,
-                                      error, kErrorSize) == 1;
-                    if (decode)
-                        WipeMemoryProvider(memory.get());
-                } else {
-                    ok = call(item, file.get(), run.outputFormat, error);
-                }
+                ok = call(item, file.get(), run.outputFormat, error);
             }
-            if (!ok && error[0])
-                errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
-        });
+        }
+        if (!ok && error[0])
+            AppendItemError(errors, item.shortName, error);
+    });
     WipeMemoryProvider(key.get());
     if (!ran)
         return;
 
-    if (errors.Count()) {
-        errors.PrependErrorHeader();
-        ShowError(errors.Text());
-    }
     if (run.mode == OutputMode_SingleFolder) {
-        if (!generated.empty() && ShowMessage("Operation completed\r\nDo you want to open the output directory ?",
-                                              MessageKindQuestion) == tessarin::ui::IDYES)
+        if (!generated.empty() &&
+            worker.ShowMessage("Operation completed\r\nDo you want to open the output directory ?",
+                               MessageKindQuestion) == tessarin::ui::IDYES)
             OpenFolderAndSelectFiles(run.outputFolder, generated);
     } else if (!errors.Count() && run.successBox) {
-        ShowMessage("Operation Completed", MessageKindInformation);
+        worker.ShowMessage("Operation Completed", MessageKindInformation);
     }
 }
 
-void CPublicKeyPage::RunVerify(DataRun& run)
+void CPublicKeyPage::RunVerify(const CWorker& worker, DataRun& run)
 {
-    ITabHost* host = GetHost();
     const PublicKeyProfile& profile = run.profile;
-    host->SetStatusText("Verifying...");
+    worker.SetStatusText("Verifying...");
     int keyIsHex = 0;
-    ProviderPtr key = OpenRunKey(*this, run.keyPath, run.keyFormat, profile.engine.publicPemToDer,
+    ProviderPtr key = OpenRunKey(worker, run.keyPath, run.keyFormat, profile.engine.publicPemToDer,
                                  profile.name + " PublicKey PEM To DER conversion error", keyIsHex);
     if (!key)
         return;
 
     CWideStringBuffer errors;
     std::vector<SignatureResultEntry> entries;
-    const bool ran =
-        ForEachItem(*this, host, *run.source, run.list, run.inputFormat, CancelEvent(), errors, [&](Item& item) {
-            ProviderPtr signature;
-            int signatureIsHex = 0;
-            if (run.signatureSource == kSignatureHexBuffer) {
-                const std::vector<std::uint8_t> bytes = HexTextToBytes(run.signatureText);
-                signature = NewMemoryProvider();
-                if (!signature || !static_cast<CExpandableBufferDataProvider*>(signature.get())
-                                       ->SetBufferCopy(bytes.data(), bytes.size())) {
-                    errors.Append("Error reteiving signature hex buffer");
-                    return;
-                }
-                signature->Open();
-            } else {
-                const std::string path = run.list ? item.path + profile.signSuffix : ResolvePath(run.signatureText);
-                if (!FileExists(path)) {
-                    errors.Append("Signature file " + path + " doesn't exists !\r\n");
-                    return;
-                }
-                ProviderPtr file = OpenInputFile(path);
-                if (!file) {
-                    errors.Append("Error opening signature file " + path + "\r\n");
-                    return;
-                }
-                if (run.signatureSource >= 2) {
-                    std::string error;
-                    signature = DecodeInputData(file.get(), 0, file->GetSize(), run.signatureSource, error);
-                    if (!signature) {
-                        errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
-                        return;
-                    }
-                } else {
-                    signatureIsHex = run.signatureSource == 1 ? 1 : 0;
-                    signature = std::move(file);
-                }
+    const bool ran = ForEachItem(worker, *run.source, run.list, run.inputFormat, errors, [&](Item& item) {
+        ProviderPtr signature;
+        int signatureIsHex = 0;
+        if (run.signatureSource == kSignatureHexBuffer) {
+            const std::vector<std::uint8_t> bytes = HexTextToBytes(run.signatureText);
+            signature = NewMemoryProvider();
+            if (!signature || !static_cast<CExpandableBufferDataProvider*>(signature.get())
+                                   ->SetBufferCopy(bytes.data(), bytes.size())) {
+                errors.Append("Error reteiving signature hex buffer\r\n");
+                return;
             }
-            char error[kErrorSize] = {};
-            const int result =
-                profile.engine.verify && profile.engine.verify(key.get(), keyIsHex, item.data, item.start, item.size,
-                                                               signature.get(), signatureIsHex, error, kErrorSize) == 1;
-            if (!result && error[0])
-                errors.Append((item.shortName.empty() ? "" : item.shortName + ":") + error + "\r\n");
-            entries.push_back({item.shortName, result});
-        });
+            signature->Open();
+        } else {
+            const std::string path = run.list ? item.path + profile.signSuffix : ResolvePath(run.signatureText);
+            if (!FileExists(path)) {
+                errors.Append("Signature file " + path + " doesn't exists !\r\n");
+                return;
+            }
+            ProviderPtr file = OpenInputFile(path);
+            if (!file) {
+                errors.Append("Error opening signature file " + path + "\r\n");
+                return;
+            }
+            if (run.signatureSource >= 2) {
+                std::string error;
+                signature = DecodeInputData(file.get(), 0, file->GetSize(), run.signatureSource, error);
+                if (!signature) {
+                    AppendItemError(errors, item.shortName, error);
+                    return;
+                }
+            } else {
+                signatureIsHex = run.signatureSource == 1 ? 1 : 0;
+                signature = std::move(file);
+            }
+        }
+        char error[kErrorSize] = {};
+        const int result =
+            profile.engine.verify && profile.engine.verify(key.get(), keyIsHex, item.data, item.start, item.size,
+                                                           signature.get(), signatureIsHex, error, kErrorSize) == 1;
+        if (!result && error[0])
+            AppendItemError(errors, item.shortName, error);
+        entries.push_back({item.shortName, result});
+    });
     WipeMemoryProvider(key.get());
     if (!ran)
         return;
 
-    if (errors.Count()) {
-        errors.PrependErrorHeader();
-        ShowError(errors.Text());
-    }
     if (entries.size() == 1) {
         const SignatureResultEntry& entry = entries.front();
         const std::string forName = entry.name.empty() ? "" : "for " + entry.name;
         if (entry.result)
-            ShowMessage("Verification success " + forName, MessageKindInformation);
+            worker.ShowMessage("Verification success " + forName, MessageKindInformation);
         else
-            ShowError("Verification failure " + forName);
+            worker.ShowMessage("Verification failure " + forName, MessageKindError);
     } else if (entries.size() > 1) {
-        CSignatureResultsDialog::Show(GetWindow(), profile.resultsTitle, std::move(entries), profile.resultsIconId);
+        worker.OnGui([&] {
+            CSignatureResultsDialog::Show(run.page->GetWindow(), profile.resultsTitle, std::move(entries),
+                                          profile.resultsIconId);
+        });
     }
 }

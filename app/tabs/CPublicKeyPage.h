@@ -6,10 +6,11 @@
 // calls and names of its current selection (PublicKeyProfile).
 #pragma once
 
-#include "app/CWorkingPage.h"
+#include "app/ITabHost.h"
 #include "app/tabs/OutputMode.h"
 #include "app/tabs/PublicKeyFiles.h"
 #include "framework/ui/CComboBoxControl.h"
+#include "framework/ui/CWorkingPage.h"
 
 #include <QComboBox>
 
@@ -141,9 +142,12 @@ protected:
 private:
     struct DataRun;
     struct KeyRun;
-    void RunData(DataRun& run);
-    void RunVerify(DataRun& run);
-    void RunGenerate(KeyRun& run);
+    // The worker bodies: they reach the page only through the worker (the page may end meanwhile).
+    static void RunData(const CWorker& worker, DataRun& run);
+    static void RunVerify(const CWorker& worker, DataRun& run);
+    static void RunGenerate(const CWorker& worker, KeyRun& run);
+    /** On the GUI thread around a run: the wait cursor (and the status "Ready" at the end). */
+    static void MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running);
     bool GetKeyPath(int editId, bool required, const char* missingMessage, std::string& path);
     SecretBytes ReadSeed(CComboBoxControl* kind, int editId) const;
 

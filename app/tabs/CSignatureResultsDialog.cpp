@@ -8,7 +8,7 @@ ColorRef CSignatureResultsList::GetItemBackColor(int row, int column) const
 {
     if (column != 1)
         return CReportListView::GetItemBackColor(row, column);
-    const ReportRowData* data = GetRowData(row);
+    const std::optional<ReportRowData> data = GetRowData(row);
     return data && data->value2 ? kSuccessColor : kFailureColor;
 }
 

@@ -53,8 +53,8 @@ bool CStringHexTab::OnInitDialog()
 
 bool CStringHexTab::OnClose()
 {
-    m_stringHistory->GetList().Save();
-    m_hexHistory->GetList().Save();
+    m_stringHistory->Save();
+    m_hexHistory->Save();
     m_stringHistory.reset();
     m_hexHistory.reset();
     return true;

@@ -2,6 +2,7 @@
 #include "app/tabs/CipherJob.h"
 
 #include "app/CInputSource.h"
+#include "app/tabs/TabHelpers.h"
 #include "data/CExpandableBufferDataProvider.h"
 #include "data/CFileDataProvider.h"
 #include "framework/PathUtils.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kEngineErrorSize = 1024;
+static_assert(static_cast<int>(CipherTextFormat::Ascii) == TypedAsciiString &&
+              static_cast<int>(CipherTextFormat::Unicode) == TypedUnicodeString);
 
 std::mutex g_clockLock;
 std::function<tessarin::sys::LocalTime()> g_clock;
@@ -259,17 +262,9 @@ std::string CipherTextToBytes(CipherTextFormat format, const std::string& text, 
                               std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    switch (format) {
-    case CipherTextFormat::Unicode: {
-        const std::string le = tessarin::sys::StringToUtf16LeBytes(tessarin::sys::Utf8ToUtf16(text));
-        bytes.assign(le.begin(), le.end());
+    if (format != CipherTextFormat::Hex) {
+        bytes = TypedTextToBytes(static_cast<int>(format), text);
         return {};
-    }
-    case CipherTextFormat::Ascii:
-        bytes.assign(text.begin(), text.end());
-        return {};
-    case CipherTextFormat::Hex:
-        break;
     }
     if (tessarin::sys::Utf8ToUtf16(text).size() % 2 != 0)
         return FormatText("%s invalid hex buffer: it's size is not a multiple of 2 !", what);

@@ -86,6 +86,7 @@ CDialogBase::CDialogBase() = default;
 
 CDialogBase::~CDialogBase()
 {
+    EndLife();
     // The window goes with its object, busy or not: nothing may call into a destroyed object, and waiting here
     // for a busy dialog would hang the thread that destroys it.
     auto destroy = [this] {
@@ -124,6 +125,7 @@ bool CDialogBase::QueryClose()
 bool CDialogBase::CloseOtherDialogs()
 {
     return Dispatcher::Invoke(
+        m_life.Token(),
         [this] {
             QWidget* reference = m_window ? m_window->window() : nullptr;
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -194,6 +196,7 @@ QWidget* CDialogBase::CreateModeless(QWidget* parent, int templateId, int iconId
 QWidget* CDialogBase::CreateModelessIndirect(QWidget* parent, const DialogTemplate& dialogTemplate, int iconId)
 {
     return Dispatcher::Invoke(
+        m_life.Token(),
         [&]() -> QWidget* {
             DialogWindow* window = Build(parent, dialogTemplate, iconId, false);
             // A page is shown by its host; a free window at once, unless its init closed it.
@@ -214,6 +217,7 @@ int CDialogBase::ShowModalIndirect(QWidget* parent, const DialogTemplate& dialog
 {
     // A worker's dialog runs on the GUI thread while the worker waits for its answer.
     return Dispatcher::Invoke(
+        m_life.Token(),
         [&] {
             DialogWindow* window = Build(parent, dialogTemplate, iconId, true);
             QPointer<DialogWindow> guard(window);
@@ -254,7 +258,8 @@ bool CDialogBase::CloseOnGui(int result, bool closeOthers)
 
 bool CDialogBase::Close(int result)
 {
-    return Dispatcher::Invoke([&] { return CloseOnGui(result, false); }, false);
+    return Dispatcher::Invoke(
+        m_life.Token(), [&] { return CloseOnGui(result, false); }, false);
 }
 
 bool CDialogBase::CloseDefault()
@@ -264,7 +269,8 @@ bool CDialogBase::CloseDefault()
 
 bool CDialogBase::CloseEx(int result, bool closeOthers)
 {
-    return Dispatcher::Invoke([&] { return CloseOnGui(result, closeOthers); }, false);
+    return Dispatcher::Invoke(
+        m_life.Token(), [&] { return CloseOnGui(result, closeOthers); }, false);
 }
 
 bool CDialogBase::PostClose(bool closeOthers, bool wait, unsigned timeoutMs)
@@ -275,11 +281,11 @@ bool CDialogBase::PostClose(bool closeOthers, bool wait, unsigned timeoutMs)
     }
     std::lock_guard lock(m_closeLock);
     QPointer<DialogWindow> window;
-    Dispatcher::InvokeOnGui([&] { window = m_window; });
+    Dispatcher::InvokeOnGui(m_life.Token(), [&] { window = m_window; });
     if (!window)
         return true;
     // The GUI thread runs the close as it would for the title bar's close button.
-    Dispatcher::Post(window.data(), [this, closeOthers] {
+    Dispatcher::Post(m_life.Token(), [this, closeOthers] {
         if (closeOthers)
             CloseOtherDialogs();
         if (m_window)
@@ -317,7 +323,7 @@ bool CDialogBase::WaitWhileRunning(unsigned timeoutMs)
 
 bool CDialogBase::WaitForDialogThread(unsigned timeoutMs)
 {
-    if (Dispatcher::IsGuiThread() || !m_window)
+    if (Dispatcher::IsGuiThread() || !m_running)
         return false;
     return WaitWhileRunning(timeoutMs);
 }
@@ -336,7 +342,7 @@ int CDialogBase::ShowMessageBox(const std::string& text, const char* caption, Me
     if (countBusy)
         ChangeBusyCount(true);
     const int result = Dispatcher::Invoke(
-        [&] { return tessarin::ui::ShowMessageBox(m_window.data(), text, title, s.icon, s.buttons); },
+        m_life.Token(), [&] { return tessarin::ui::ShowMessageBox(m_window.data(), text, title, s.icon, s.buttons); },
         s.buttons == tessarin::ui::MessageButtons::Ok ? tessarin::ui::IDOK : tessarin::ui::IDCANCEL);
     if (countBusy)
         ChangeBusyCount(false);
@@ -423,6 +429,7 @@ QWidget* CDialogBase::GetDlgItem(int id) const
 std::string CDialogBase::GetDlgItemText(int id) const
 {
     return Dispatcher::Invoke(
+        m_life.Token(),
         [&]() -> std::string {
             QWidget* w = GetDlgItem(id);
             if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -444,7 +451,7 @@ std::string CDialogBase::GetDlgItemText(int id) const
 
 void CDialogBase::SetDlgItemText(int id, const std::string& text)
 {
-    Dispatcher::InvokeOnGui([&] {
+    Dispatcher::InvokeOnGui(m_life.Token(), [&] {
         QWidget* w = GetDlgItem(id);
         const QString t = QString::fromStdString(text);
         if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -472,6 +479,7 @@ void CDialogBase::SetDlgItemText(int id, const std::string& text)
 bool CDialogBase::IsDlgButtonChecked(int id) const
 {
     return Dispatcher::Invoke(
+        m_life.Token(),
         [&] {
             auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(id));
             return b && b->isChecked();
@@ -481,7 +489,7 @@ bool CDialogBase::IsDlgButtonChecked(int id) const
 
 void CDialogBase::CheckDlgButton(int id, bool checked)
 {
-    Dispatcher::InvokeOnGui([&] {
+    Dispatcher::InvokeOnGui(m_life.Token(), [&] {
         if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
             b->setChecked(checked);
     });
@@ -493,20 +501,13 @@ void CDialogBase::EnableDlgItem(int id, bool enable)
         if (QWidget* w = GetDlgItem(id))
             w->setEnabled(enable);
     };
-    if (Dispatcher::IsGuiThread()) {
-        apply();
-        return;
-    }
-    // Queued: a worker does not wait for its buttons, and they change in the order it asked.
-    Dispatcher::Post([apply, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            apply();
-    });
+    // Queued from a worker: it does not wait for its buttons, and they change in the order it asked.
+    Dispatcher::RunOrPost(m_life.Token(), apply);
 }
 
 void CDialogBase::ShowDlgItem(int id, bool show)
 {
-    Dispatcher::InvokeOnGui([&] {
+    Dispatcher::InvokeOnGui(m_life.Token(), [&] {
         if (QWidget* w = GetDlgItem(id))
             w->setVisible(show);
     });
@@ -515,6 +516,7 @@ void CDialogBase::ShowDlgItem(int id, bool show)
 bool CDialogBase::EnableDropFiles(bool accept)
 {
     return Dispatcher::Invoke(
+        m_life.Token(),
         [&] {
             if (!m_window) {
                 m_dropFilesPending = accept;
@@ -538,14 +540,7 @@ void CDialogBase::SetWaitCursor(bool on)
         else
             m_window->unsetCursor();
     };
-    if (Dispatcher::IsGuiThread()) {
-        apply();
-        return;
-    }
-    Dispatcher::Post([apply, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            apply();
-    });
+    Dispatcher::RunOrPost(m_life.Token(), apply);
 }
 
 void CDialogBase::SetDialogIcons(int iconId)
@@ -573,8 +568,8 @@ void CDialogBase::CenterOnWindow(QWidget* reference)
 void CDialogBase::FlashDialogWindow()
 {
     ++m_flashCount;
-    Dispatcher::Post([this, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired() && m_window)
+    Dispatcher::Post(m_life.Token(), [this] {
+        if (m_window)
             QApplication::alert(m_window->window(), 0);
     });
 }
@@ -616,15 +611,13 @@ void CDialogBase::ChangeBusyCount(bool raise)
 
 void CDialogBase::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    Dispatcher::Post([this, message, wParam, lParam, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            HandleMessage(message, wParam, lParam);
-    });
+    Dispatcher::Post(m_life.Token(), [this, message, wParam, lParam] { HandleMessage(message, wParam, lParam); });
 }
 
 std::intptr_t CDialogBase::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    return Dispatcher::Invoke([&] { return HandleMessage(message, wParam, lParam); }, std::intptr_t(0));
+    return Dispatcher::Invoke(
+        m_life.Token(), [&] { return HandleMessage(message, wParam, lParam); }, std::intptr_t(0));
 }
 
 bool CDialogBase::HandleInitDialog()

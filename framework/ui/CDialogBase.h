@@ -5,6 +5,7 @@
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DialogWindow.h"
+#include "platform/ui/Dispatcher.h"
 #include "platform/ui/IDialogHandler.h"
 #include "platform/ui/Messages.h"
 
@@ -165,7 +166,13 @@ public:
     /** Delivers a message as the window's message handling would, and returns its result (any thread). */
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
+    /** The object's life, for calls queued to it (Dispatcher::Post and InvokeOnGui skip them once it ended). */
+    tessarin::ui::LifeToken GetLifeToken() const { return m_life.Token(); }
+
 protected:
+    /** Ends the object's life early: the most derived destructor whose members queued calls touch calls it. */
+    void EndLife() { m_life.End(); }
+
     // IDialogHandler
     bool HandleInitDialog() override;
     void HandleCommand(int id, int code) override;
@@ -196,8 +203,8 @@ private:
     std::atomic<int> m_busy{0};
     std::atomic<int> m_flashCount{0};
     std::mutex m_closeLock;
-    /** Queued calls hold a weak reference: they are skipped once the object is gone. */
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    /** Calls queued for this object are skipped once it has ended. */
+    tessarin::ui::Lifetime m_life;
 };
 
 /** An error box ("Error", error icon, OK) owned by owner (may be null); any thread. */

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ui/CHistoryComboBox.h"
 
+#include "framework/ui/SettingsSaveReport.h"
 #include "platform/ui/Dispatcher.h"
 
 #include <QComboBox>
@@ -45,4 +46,11 @@ bool CHistoryComboBox::LoadAndRefill()
     const bool loaded = m_list.Load();
     Refill();
     return loaded;
+}
+
+bool CHistoryComboBox::Save()
+{
+    std::string error;
+    const bool saved = m_list.Save(&error);
+    return ReportSettingsSave(saved, m_list.GetIniPath(), error, m_combo ? m_combo->window() : nullptr);
 }

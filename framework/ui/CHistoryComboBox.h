@@ -21,6 +21,8 @@ public:
     /** The combo shows the history's entries; the most recent one becomes its text. */
     void Refill();
     bool LoadAndRefill();
+    /** Saves the history; a failure is shown to the user (once per run, see ReportSettingsSave). GUI thread. */
+    bool Save();
     CHistoryList& GetList() { return m_list; }
     QComboBox* GetWindow() const { return m_combo; }
 

@@ -20,17 +20,15 @@ using tessarin::ui::ReportTableView;
 
 namespace {
 
-/** Runs f on the GUI thread: at once there, else while the calling worker waits. */
+/** Runs f on the GUI thread while the list lives (a worker waits for it); a default result otherwise. */
 template <class F>
-auto OnGui(F&& f)
+auto OnGui(const tessarin::ui::LifeToken& life, F&& f)
 {
     using R = std::invoke_result_t<F>;
-    if (Dispatcher::IsGuiThread())
-        return f();
     if constexpr (std::is_void_v<R>)
-        Dispatcher::InvokeOnGui(std::forward<F>(f));
+        Dispatcher::InvokeOnGui(life, std::forward<F>(f));
     else
-        return Dispatcher::Invoke(std::forward<F>(f), R{});
+        return Dispatcher::Invoke(life, std::forward<F>(f), R{});
 }
 
 QColor ToQColor(ColorRef c)
@@ -83,6 +81,7 @@ CReportListView::CReportListView(ReportTableView* list, IReportListListener* lis
 
 CReportListView::~CReportListView()
 {
+    m_life.End();
     listener = nullptr;
     comparer = nullptr;
     // The control outlives this object in its dialog: it must not call back into it.
@@ -98,13 +97,14 @@ CReportListView::~CReportListView()
 
 int CReportListView::InsertColumn(int column, const std::string& title, int width, Qt::Alignment alignment)
 {
-    return OnGui(
-        [&] { return m_list ? m_list->InsertColumn(column, QString::fromStdString(title), width, alignment) : -1; });
+    return OnGui(m_life.Token(), [&] {
+        return m_list ? m_list->InsertColumn(column, QString::fromStdString(title), width, alignment) : -1;
+    });
 }
 
 void CReportListView::SetColumnWidth(int column, int width)
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (m_list)
             m_list->SetColumnWidth(column, width);
     });
@@ -112,12 +112,12 @@ void CReportListView::SetColumnWidth(int column, int width)
 
 int CReportListView::GetColumnWidth(int column) const
 {
-    return OnGui([&] { return m_list ? m_list->ColumnWidth(column) : 0; });
+    return OnGui(m_life.Token(), [&] { return m_list ? m_list->ColumnWidth(column) : 0; });
 }
 
 void CReportListView::SetCheckBoxes(bool on)
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (m_list)
             m_list->SetCheckBoxes(on);
     });
@@ -125,13 +125,13 @@ void CReportListView::SetCheckBoxes(bool on)
 
 bool CReportListView::HasCheckBoxes() const
 {
-    return OnGui([&] { return m_list && m_list->HasCheckBoxes(); });
+    return OnGui(m_life.Token(), [&] { return m_list && m_list->HasCheckBoxes(); });
 }
 
 int CReportListView::InsertRow(ReportRowData* record, int columnCount, const std::vector<std::string>& texts,
                                int position, std::uintptr_t value1, std::uint32_t value2)
 {
-    return OnGui([&]() -> int {
+    return OnGui(m_life.Token(), [&]() -> int {
         if (!m_list)
             return -1;
         ReportRowData* r = record ? record : AllocItemData();
@@ -151,7 +151,7 @@ int CReportListView::InsertRow(ReportRowData* record, int columnCount, const std
 
 void CReportListView::Clear()
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (!m_list)
             return;
         m_list->Model()->DeleteAllRows();
@@ -170,20 +170,14 @@ void CReportListView::SetItemText(int row, int column, const std::string& text)
             target = InsertRow(nullptr, 1, {std::string()}, row, 0, 0);
         m_list->Model()->SetCellText(target, column, QString::fromStdString(t));
     };
-    if (Dispatcher::IsGuiThread()) {
-        apply(text);
-        return;
-    }
     // A worker does not wait for its cell updates; they run in order with its other calls.
-    Dispatcher::Post([apply, text, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            apply(text);
-    });
+    Dispatcher::RunOrPost(m_life.Token(), [apply, text] { apply(text); });
 }
 
 std::string CReportListView::GetItemText(int row, int column) const
 {
-    return OnGui([&] { return m_list ? m_list->Model()->CellText(row, column).toStdString() : std::string(); });
+    return OnGui(m_life.Token(),
+                 [&] { return m_list ? m_list->Model()->CellText(row, column).toStdString() : std::string(); });
 }
 
 int CReportListView::GetItemTextSize(int row, int column) const
@@ -193,7 +187,7 @@ int CReportListView::GetItemTextSize(int row, int column) const
 
 ReportRowData* CReportListView::AllocItemData()
 {
-    return &m_records.emplace_back();
+    return OnGui(m_life.Token(), [&] { return &m_records.emplace_back(); });
 }
 
 void CReportListView::FreeItemData(ReportRowData*)
@@ -203,7 +197,7 @@ void CReportListView::FreeItemData(ReportRowData*)
 
 bool CReportListView::SetItemData(int row, std::uintptr_t value1, std::uint32_t value2)
 {
-    return OnGui([&] {
+    return OnGui(m_life.Token(), [&] {
         auto* r = m_list ? reinterpret_cast<ReportRowData*>(m_list->Model()->Param(row)) : nullptr;
         if (!r || row < 0 || row >= m_list->Model()->rowCount())
             return false;
@@ -221,7 +215,7 @@ bool CReportListView::GetItemData(int row, std::uintptr_t* value1, std::uint32_t
         *value1 = 0;
     if (value2)
         *value2 = 0;
-    const ReportRowData* r = GetRowData(row);
+    const std::optional<ReportRowData> r = GetRowData(row);
     if (!r)
         return false;
     if (value1)
@@ -231,33 +225,38 @@ bool CReportListView::GetItemData(int row, std::uintptr_t* value1, std::uint32_t
     return true;
 }
 
-const ReportRowData* CReportListView::GetRowData(int row) const
+std::optional<ReportRowData> CReportListView::GetRowData(int row) const
 {
-    return OnGui([&]() -> const ReportRowData* {
+    // The record belongs to the GUI thread (Clear frees it): the copy is taken there.
+    return OnGui(m_life.Token(), [&]() -> std::optional<ReportRowData> {
         if (!m_list || row < 0 || row >= m_list->Model()->rowCount())
-            return nullptr;
-        return reinterpret_cast<const ReportRowData*>(m_list->Model()->Param(row));
+            return std::nullopt;
+        const auto* r = reinterpret_cast<const ReportRowData*>(m_list->Model()->Param(row));
+        if (!r)
+            return std::nullopt;
+        return *r;
     });
 }
 
 int CReportListView::GetItemCount() const
 {
-    return OnGui([&] { return m_list ? m_list->Model()->rowCount() : 0; });
+    return OnGui(m_life.Token(), [&] { return m_list ? m_list->Model()->rowCount() : 0; });
 }
 
 int CReportListView::GetColumnCount() const
 {
-    return OnGui([&] { return m_list ? m_list->Model()->columnCount() : 0; });
+    return OnGui(m_life.Token(), [&] { return m_list ? m_list->Model()->columnCount() : 0; });
 }
 
 std::string CReportListView::GetColumnTitle(int column) const
 {
-    return OnGui([&] { return m_list ? m_list->Model()->ColumnTitle(column).toStdString() : std::string(); });
+    return OnGui(m_life.Token(),
+                 [&] { return m_list ? m_list->Model()->ColumnTitle(column).toStdString() : std::string(); });
 }
 
 int CReportListView::GetFirstSelected() const
 {
-    return OnGui([&] {
+    return OnGui(m_life.Token(), [&] {
         if (!m_list)
             return -1;
         const auto rows = m_list->SelectedRows();
@@ -267,12 +266,12 @@ int CReportListView::GetFirstSelected() const
 
 bool CReportListView::IsItemSelected(int row) const
 {
-    return OnGui([&] { return m_list && m_list->IsRowSelected(row); });
+    return OnGui(m_life.Token(), [&] { return m_list && m_list->IsRowSelected(row); });
 }
 
 bool CReportListView::IsItemChecked(int row) const
 {
-    return OnGui([&] {
+    return OnGui(m_life.Token(), [&] {
         if (!m_list)
             return false;
         return m_list->HasCheckBoxes() ? m_list->Model()->Checked(row) : m_list->IsRowSelected(row);
@@ -281,7 +280,7 @@ bool CReportListView::IsItemChecked(int row) const
 
 void CReportListView::SetItemChecked(int row, bool checked)
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (m_list)
             m_list->Model()->SetChecked(row, checked);
     });
@@ -289,7 +288,7 @@ void CReportListView::SetItemChecked(int row, bool checked)
 
 void CReportListView::SetItemSelected(int row, bool selected)
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (m_list)
             m_list->SetRowSelected(row, selected);
     });
@@ -303,7 +302,7 @@ void CReportListView::FocusList()
 
 void CReportListView::SetAllItemsState(bool on, bool forceSelection)
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (!m_list)
             return;
         FocusList();
@@ -324,7 +323,7 @@ void CReportListView::SetAllItemsState(bool on, bool forceSelection)
 
 void CReportListView::CheckSelectedItems()
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (!m_list || !m_list->HasCheckBoxes())
             return;
         FocusList();
@@ -335,7 +334,7 @@ void CReportListView::CheckSelectedItems()
 
 void CReportListView::UncheckSelectedItems()
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (!m_list || !m_list->HasCheckBoxes())
             return;
         FocusList();
@@ -407,7 +406,7 @@ int CReportListView::CompareRows(std::uintptr_t p1, std::uintptr_t p2) const
 
 void CReportListView::SortByColumn(int column)
 {
-    OnGui([&] {
+    OnGui(m_life.Token(), [&] {
         if (!m_list)
             return;
         const int columns = std::max(1, m_list->Model()->columnCount());
@@ -446,7 +445,7 @@ ReportFindTable CReportListView::FindTable() const
 
 bool CReportListView::FindFrom(const std::string& text, int startRow, int column, bool useRegex)
 {
-    return OnGui([&] {
+    return OnGui(m_life.Token(), [&] {
         if (!m_list)
             return false;
         const int row = FindReportRowFrom(FindTable(), text, startRow, column, useRegex);
@@ -469,7 +468,7 @@ bool CReportListView::FindNext(const std::string& text, int column, bool useRege
 
 bool CReportListView::FindPrevious(const std::string& text, int column, bool useRegex)
 {
-    return OnGui([&] {
+    return OnGui(m_life.Token(), [&] {
         if (!m_list)
             return false;
         const int first = GetFirstSelected();
@@ -538,6 +537,10 @@ bool CReportListView::OnKeyDown(const ListNotify& n)
 
 void CReportListView::ShowPopupMenu(QPoint globalPos)
 {
+    if (!Dispatcher::IsGuiThread()) {
+        Dispatcher::InvokeOnGui(m_life.Token(), [&] { ShowPopupMenu(globalPos); });
+        return;
+    }
     const int id = m_menu.Track(m_list, globalPos);
     if (id == 0)
         return;
@@ -561,63 +564,69 @@ void CReportListView::SetMenuIcons()
 
 std::string CReportListView::ExportToString(ReportFormat format, bool selectedOnly)
 {
-    return OnGui([&] { return ExportReportToString(ExportTable(*this), format, selectedOnly, rtfTableMode); });
+    return OnGui(m_life.Token(),
+                 [&] { return ExportReportToString(ExportTable(*this), format, selectedOnly, rtfTableMode); });
 }
 
 bool CReportListView::CopyToClipboard(ReportFormat format, bool selectedOnly)
 {
-    const std::string text = ExportToString(format, selectedOnly);
-    unsigned clipboardFormat = CF_UNICODETEXT;
-    if (format == kReportCsv)
-        clipboardFormat = CF_TEXT;
-    else if (format == kReportRtf)
-        clipboardFormat = RegisterClipboardFormat("Rich Text Format");
-    if (clipboardFormat == 0)
-        return false;
-    const int result = ::CopyToClipboard(m_list, text.c_str(), clipboardFormat, text.size() + 1);
-    return format == kReportCsv || format == kReportRtf ? result != 0 : true;
+    return OnGui(m_life.Token(), [&]() -> bool {
+        const std::string text = ExportToString(format, selectedOnly);
+        unsigned clipboardFormat = CF_UNICODETEXT;
+        if (format == kReportCsv)
+            clipboardFormat = CF_TEXT;
+        else if (format == kReportRtf)
+            clipboardFormat = RegisterClipboardFormat("Rich Text Format");
+        if (clipboardFormat == 0)
+            return false;
+        const int result = ::CopyToClipboard(m_list, text.c_str(), clipboardFormat, text.size() + 1);
+        return format == kReportCsv || format == kReportRtf ? result != 0 : true;
+    });
 }
 
 bool CReportListView::SaveAs(bool selectedOnly)
 {
-    static const std::vector<std::pair<std::string, std::string>> kFilters = {
-        {"xml", "*.xml"}, {"txt", "*.txt"}, {"html", "*.html"}, {"csv", "*.csv"}, {"rtf", "*.rtf"}};
-    tessarin::ui::FileDialogRequest request;
-    request.owner = m_list ? m_list->parentWidget() : nullptr;
-    request.filters = kFilters;
-    request.filterIndex = 1;
-    request.overwritePrompt = true;
-    std::string path;
-    int filterIndex = 1;
-    if (!ShowSaveFileDialog(request, path, &filterIndex))
-        return true;
-    // A name typed without an extension takes the one of the chosen filter ("xml" by default).
-    if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) {
-        const int i = filterIndex >= 1 && filterIndex <= int(kFilters.size()) ? filterIndex - 1 : 0;
-        path += "." + kFilters[std::size_t(i)].first;
-    }
-    return SaveToFile(path, selectedOnly);
+    return OnGui(m_life.Token(), [&]() -> bool {
+        static const std::vector<std::pair<std::string, std::string>> kFilters = {
+            {"xml", "*.xml"}, {"txt", "*.txt"}, {"html", "*.html"}, {"csv", "*.csv"}, {"rtf", "*.rtf"}};
+        tessarin::ui::FileDialogRequest request;
+        request.owner = m_list ? m_list->parentWidget() : nullptr;
+        request.filters = kFilters;
+        request.filterIndex = 1;
+        request.overwritePrompt = true;
+        std::string path;
+        int filterIndex = 1;
+        if (!ShowSaveFileDialog(request, path, &filterIndex))
+            return true;
+        // A name typed without an extension takes the one of the chosen filter ("xml" by default).
+        if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) {
+            const int i = filterIndex >= 1 && filterIndex <= int(kFilters.size()) ? filterIndex - 1 : 0;
+            path += "." + kFilters[std::size_t(i)].first;
+        }
+        return SaveToFile(path, selectedOnly);
+    });
 }
 
 bool CReportListView::SaveToFile(const std::string& path, bool selectedOnly)
 {
-    if (path.empty())
-        return false;
-    QWidget* parent = m_list ? m_list->parentWidget() : nullptr;
-    std::string errorText;
-    const bool saved =
-        OnGui([&] { return ExportReportToFile(ExportTable(*this), path, selectedOnly, &errorText, rtfTableMode); });
-    if (!saved) {
-        ShowErrorMessage(parent, errorText);
-        return false;
-    }
-    SendDialogBusy(parent, true);
-    const int answer = tessarin::ui::ShowMessageBox(
-        m_list, "Save Successfully Completed\r\nDo you want to open saved document now ?", "Information",
-        tessarin::ui::MessageIcon::Information, tessarin::ui::MessageButtons::YesNo);
-    if (answer == tessarin::ui::IDYES && !tessarin::ui::OpenWithDefaultProgram(path))
-        tessarin::ui::ShowMessageBox(m_list, "Error opening associated viewer", "Error",
-                                     tessarin::ui::MessageIcon::Error, tessarin::ui::MessageButtons::Ok);
-    SendDialogBusy(parent, false);
-    return true;
+    return OnGui(m_life.Token(), [&]() -> bool {
+        if (path.empty())
+            return false;
+        QWidget* parent = m_list ? m_list->parentWidget() : nullptr;
+        std::string errorText;
+        const bool saved = ExportReportToFile(ExportTable(*this), path, selectedOnly, &errorText, rtfTableMode);
+        if (!saved) {
+            ShowErrorMessage(parent, errorText);
+            return false;
+        }
+        SendDialogBusy(parent, true);
+        const int answer = tessarin::ui::ShowMessageBox(
+            m_list, "Save Successfully Completed\r\nDo you want to open saved document now ?", "Information",
+            tessarin::ui::MessageIcon::Information, tessarin::ui::MessageButtons::YesNo);
+        if (answer == tessarin::ui::IDYES && !tessarin::ui::OpenWithDefaultProgram(path))
+            tessarin::ui::ShowMessageBox(m_list, "Error opening associated viewer", "Error",
+                                         tessarin::ui::MessageIcon::Error, tessarin::ui::MessageButtons::Ok);
+        SendDialogBusy(parent, false);
+        return true;
+    });
 }

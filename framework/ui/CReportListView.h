@@ -7,6 +7,7 @@
 #include "framework/ReportListLogic.h"
 #include "framework/ui/CIconPopupMenu.h"
 #include "framework/ui/IReportListListener.h"
+#include "platform/ui/Dispatcher.h"
 #include "platform/ui/Messages.h"
 
 #include <QColor>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,9 @@ using ColorRef = std::uint32_t;
 /**
  * Every operation runs on the GUI thread; called from a worker it is carried there by the dispatcher (writes
  * are queued, reads wait for their answer), so the model is only ever changed by the GUI thread and sorting
- * and export never race an insertion.
+ * and export never race an insertion. Reads hand back copies: no pointer into the model leaves the GUI thread.
+ * Copy, save and the popup menu run wholly on the GUI thread too. Calls still queued when the list goes are
+ * dropped, and a worker's waiting read then returns its default.
  */
 class CReportListView
 {
@@ -58,12 +62,14 @@ public:
     virtual std::string GetItemText(int row, int column) const;
     /** Text length + 1. */
     int GetItemTextSize(int row, int column) const;
+    /** A new record for InsertRow, owned by the list (made on the GUI thread; fill it there). */
     virtual ReportRowData* AllocItemData();
     virtual void FreeItemData(ReportRowData* record);
     bool SetItemData(int row, std::uintptr_t value1, std::uint32_t value2);
-    /** Either output may be null, not both. */
+    /** Either output may be null, not both. The values are copied on the GUI thread. */
     bool GetItemData(int row, std::uintptr_t* value1, std::uint32_t* value2) const;
-    const ReportRowData* GetRowData(int row) const;
+    /** A copy of a row's record, taken on the GUI thread; nullopt for a missing row or one without a record. */
+    std::optional<ReportRowData> GetRowData(int row) const;
 
     // State and counts.
     int GetItemCount() const;
@@ -144,5 +150,5 @@ private:
     int m_sortedColumn = -1;
     std::vector<std::string> m_sortTexts;
     std::vector<bool> m_sortHasText;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    tessarin::ui::Lifetime m_life;
 };

@@ -33,7 +33,8 @@ char g_reportPath[4096];
 struct sigaction g_previous[kSignalCount];
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_handling{false};
-alignas(16) unsigned char g_altStack[64 * 1024];
+constexpr std::size_t kAltStackSize = 64 * 1024;
+alignas(16) unsigned char g_altStack[kAltStackSize];
 
 /** Appends to a fixed buffer, always terminated; async-signal-safe. */
 struct SafeText
@@ -234,6 +235,32 @@ std::size_t FormatCrashText(char* out, std::size_t size, int signal, int code, s
 std::string CrashReportPath(const std::string& folder)
 {
     return WithSlash(folder) + kReportName;
+}
+
+ThreadSignalStack::ThreadSignalStack()
+{
+    void* memory = std::malloc(kAltStackSize);
+    if (!memory)
+        return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = kAltStackSize;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        std::free(memory);
+        return;
+    }
+    m_memory = memory;
+}
+
+ThreadSignalStack::~ThreadSignalStack()
+{
+    if (!m_memory)
+        return;
+    stack_t stack{};
+    stack.ss_flags = SS_DISABLE;
+    // A stack still in use (never here: no handler returns into this scope) must not be freed.
+    if (sigaltstack(&stack, nullptr) == 0)
+        std::free(m_memory);
 }
 
 bool InstallCrashHook(const std::string& folder, std::string* errorText)

@@ -5,6 +5,7 @@
 // found and offered at the next start with TakePendingCrashReport.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,25 @@ std::string CrashReportPath(const std::string& folder);
  * an alternate stack for the calling thread. False with the reason when the file cannot be opened (then no
  * handler is installed). Call once, from the main thread, after TakePendingCrashReport.
  */
-bool InstallCrashHook(const std::string& folder, std::string* errorText = nullptr);
+[[nodiscard]] bool InstallCrashHook(const std::string& folder, std::string* errorText = nullptr);
+
+/**
+ * The calling thread's own alternate signal stack while this object lives, so that the crash handler can run
+ * after a stack overflow on that thread. Threads started through StartThread (Thread.h) have one.
+ */
+class ThreadSignalStack
+{
+public:
+    ThreadSignalStack();
+    ~ThreadSignalStack();
+    ThreadSignalStack(const ThreadSignalStack&) = delete;
+    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+    /** False when the stack could not be set (the thread then has no report for a stack overflow). */
+    bool IsInstalled() const { return m_memory != nullptr; }
+
+private:
+    void* m_memory = nullptr;
+};
 
 /** Restores the previous handlers and removes the unused ".part" file (normal end of the program). */
 void UninstallCrashHook();

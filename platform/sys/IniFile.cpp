@@ -16,6 +16,8 @@
 namespace tessarin::sys {
 namespace {
 
+constexpr mode_t kIniFileMode = 0600;
+
 // An ini file is small; a larger file is not one we wrote, and is neither read nor rewritten.
 constexpr std::uint64_t kMaxIniFileSize = 64ull * 1024 * 1024;
 
@@ -219,12 +221,13 @@ bool CheckNames(std::string_view section, std::string_view key, std::string* err
 /** Sets one key in the document; true when the document changed. */
 bool SetKey(IniDocument& doc, std::string_view section, std::string_view key, const std::string& value)
 {
-    const std::string line = std::string(Trim(key)) + "=" + value;
+    key = Trim(key);
+    const std::string line = std::string(key) + "=" + value;
     std::size_t begin = 0, end = 0;
     if (!FindSection(doc, section, begin, end)) {
         if (!doc.lines.empty() && doc.lines.back().lineEnd.empty())
             doc.lines.back().lineEnd = "\r\n";
-        doc.lines.push_back({"[" + std::string(Trim(section)) + "]", "\r\n"});
+        doc.lines.push_back({"[" + std::string(section) + "]", "\r\n"});
         doc.lines.push_back({line, "\r\n"});
         return true;
     }
@@ -317,8 +320,9 @@ bool IniCreateFile(const std::string& path, std::string* errorText)
 {
     if (!EnsureFolder(path, errorText))
         return false;
-    // O_EXCL: an existing file, also one created by another thread a moment ago, is left alone.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // O_EXCL: an existing file, also one created by another thread a moment ago, is left alone. The file keeps
+    // typed inputs, which may be passwords or keys: for its owner only.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kIniFileMode);
     if (fd < 0) {
         if (errno == EEXIST)
             return true;
@@ -335,6 +339,9 @@ bool IniCreateFile(const std::string& path, std::string* errorText)
 
 std::optional<std::string> IniReadString(const std::string& path, std::string_view section, std::string_view key)
 {
+    // Names are written trimmed, so they are looked up trimmed.
+    section = Trim(section);
+    key = Trim(key);
     IniDocument doc;
     if (ReadDocument(path, doc, nullptr) != ReadResult::Ok)
         return std::nullopt;
@@ -352,6 +359,7 @@ std::optional<std::string> IniReadString(const std::string& path, std::string_vi
 bool IniWriteStrings(const std::string& path, std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& values, std::string* errorText)
 {
+    section = Trim(section);
     for (const auto& [key, value] : values) {
         if (!CheckNames(section, key, errorText))
             return false;
@@ -370,7 +378,7 @@ bool IniWriteStrings(const std::string& path, std::string_view section,
     if (!changed && access(path.c_str(), F_OK) == 0)
         return true;
     ReplacingFile file;
-    if (!file.Open(path) || !file.Write(EncodeDocument(doc)) || !file.Commit()) {
+    if (!file.Open(path, kIniFileMode) || !file.Write(EncodeDocument(doc)) || !file.Commit()) {
         if (errorText)
             *errorText = file.ErrorText();
         return false;
@@ -382,6 +390,27 @@ bool IniWriteString(const std::string& path, std::string_view section, std::stri
                     std::string* errorText)
 {
     return IniWriteStrings(path, section, {{std::string(key), std::string(value)}}, errorText);
+}
+
+bool IniRestrictToOwner(const std::string& path, std::string* errorText)
+{
+    struct stat st
+    {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        if (errorText)
+            *errorText = SystemErrorText(errno);
+        return false;
+    }
+    if ((st.st_mode & 077) == 0)
+        return true;
+    if (::chmod(path.c_str(), st.st_mode & 0700) != 0) {
+        if (errorText)
+            *errorText = SystemErrorText(errno);
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> IniSectionNames(const std::string& path)

@@ -20,30 +20,38 @@
 namespace tessarin::sys {
 
 /**
- * Creates the file with the two bytes FF FE (UTF-16LE mark) and its missing folders when it does not exist.
- * True when the file exists afterwards. An existing file is left as it is.
+ * Creates the file with the two bytes FF FE (UTF-16LE mark), readable and writable by its owner only (0600),
+ * and its missing folders when it does not exist. True when the file exists afterwards. An existing file is
+ * left as it is.
  */
-bool IniCreateFile(const std::string& path, std::string* errorText = nullptr);
+[[nodiscard]] bool IniCreateFile(const std::string& path, std::string* errorText = nullptr);
 
 /**
- * The value of key in section (first matching section, first matching key; spaces and tabs around key and
- * value ignored). nullopt when the file, section or key is missing.
+ * Takes the group's and others' permissions away from an existing file that was created with a wider mode;
+ * true when nothing is left to narrow, also for a missing file.
+ */
+[[nodiscard]] bool IniRestrictToOwner(const std::string& path, std::string* errorText = nullptr);
+
+/**
+ * The value of key in section (first matching section, first matching key; spaces and tabs around section, key
+ * and value ignored). nullopt when the file, section or key is missing.
  */
 std::optional<std::string> IniReadString(const std::string& path, std::string_view section, std::string_view key);
 
 /**
  * Sets key in section to value (the first occurrence is replaced, other lines are kept byte for byte); a
  * missing section is appended at the end, a missing key at the end of its section. A missing file is
- * created (UTF-16LE with mark). False, with the reason in errorText, when the names are unusable
- * (empty; a key holding '=' or a line break; a section holding ']' or a line break) or the file cannot be
- * written. Writing the value a key already has leaves the file untouched.
+ * created (UTF-16LE with mark, mode 0600). Blanks around the names are dropped. False, with the reason in errorText,
+ * when the names are unusable (empty; a key holding '=' or a line break; a section holding ']' or a line break) or the
+ * file cannot be written. Writing the value a key already has leaves the file untouched.
  */
-bool IniWriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
-                    std::string* errorText = nullptr);
+[[nodiscard]] bool IniWriteString(const std::string& path, std::string_view section, std::string_view key,
+                                  std::string_view value, std::string* errorText = nullptr);
 
 /** Sets several keys of one section in one rewrite (same rules as IniWriteString). */
-bool IniWriteStrings(const std::string& path, std::string_view section,
-                     const std::vector<std::pair<std::string, std::string>>& values, std::string* errorText = nullptr);
+[[nodiscard]] bool IniWriteStrings(const std::string& path, std::string_view section,
+                                   const std::vector<std::pair<std::string, std::string>>& values,
+                                   std::string* errorText = nullptr);
 
 /** The section names in file order (duplicates kept); empty when the file is missing. */
 std::vector<std::string> IniSectionNames(const std::string& path);

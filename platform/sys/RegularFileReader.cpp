@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/RegularFileReader.h"
 
+#include "platform/sys/File.h"
 #include "platform/sys/SystemError.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessarin::sys {
@@ -19,29 +18,18 @@ RegularFileReader::OpenError RegularFileReader::Open(const std::string& path)
 {
     Close();
     m_error.clear();
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for ever.
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // The file layer's rule: regular files only, and an open that never blocks (a FIFO without a writer).
+    m_fd = OpenFile(path, FileOpenOptions{});
     if (m_fd < 0) {
         const int error = errno;
-        m_error = SystemErrorText(error);
+        m_error = error == EISDIR ? FileOpenErrorText(kNotRegularFileError) : FileOpenErrorText(error);
+        if (error == EISDIR || error == kNotRegularFileError)
+            return OpenError::NotRegular;
         return error == ENOENT || error == EACCES || error == ENOTDIR ? OpenError::NotFound : OpenError::Other;
     }
-    struct stat st
-    {};
-    if (fstat(m_fd, &st) != 0) {
-        m_error = SystemErrorText(errno);
-        Close();
-        return OpenError::Other;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        m_error = "not a regular file";
-        Close();
-        return OpenError::NotRegular;
-    }
-    const int flags = fcntl(m_fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
-    m_size = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t size = 0;
+    GetFileSize(m_fd, &size);
+    m_size = size;
     return OpenError::None;
 }
 

@@ -22,17 +22,17 @@ public:
      * is kept and its target replaced. False with the reason in ErrorText when the temporary file cannot be
      * created (missing folder, no permission).
      */
-    bool Open(const std::string& path, unsigned mode = 0666);
+    [[nodiscard]] bool Open(const std::string& path, unsigned mode = 0666);
     bool IsOpen() const { return m_fd >= 0; }
     /** The temporary file's descriptor (write-only), for writers at offsets; -1 when not open. */
     int Descriptor() const { return m_fd; }
     /** Appends bytes; false after any failed write (the file then cannot be committed). */
-    bool Write(std::string_view bytes);
+    [[nodiscard]] bool Write(std::string_view bytes);
     /**
      * Renames the file over the target; false (target untouched) when a write or the rename failed.
      * durable: flush the data to the disk first (so a power loss leaves the old or the new file too).
      */
-    bool Commit(bool durable = true);
+    [[nodiscard]] bool Commit(bool durable = true);
     /** Drops the temporary file; the target stays as it was. */
     void Discard();
 

@@ -459,7 +459,8 @@ std::intptr_t DialogWindow::SendMessageToHandler(unsigned message, std::uintptr_
 
 void DialogWindow::PostMessageToHandler(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    Dispatcher::Post(this, [this, message, wParam, lParam] { SendMessageToHandler(message, wParam, lParam); });
+    Dispatcher::Post(m_life.Token(),
+                     [this, message, wParam, lParam] { SendMessageToHandler(message, wParam, lParam); });
 }
 
 DialogWindow* DialogWindow::Of(QWidget* widget)

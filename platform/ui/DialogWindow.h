@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Dispatcher.h"
 #include "platform/ui/IDialogHandler.h"
 
 #include <QButtonGroup>
@@ -105,6 +106,7 @@ private:
     bool m_initialised = false;
     bool m_ending = false;
     bool m_inModalLoop = false;
+    Lifetime m_life; // messages posted to the handler are dropped with the window
     bool m_modalRun = false;
     bool m_acceptFiles = false;
     int m_baseX = 6;

@@ -30,16 +30,15 @@ const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 class CallEvent : public QEvent
 {
 public:
-    CallEvent(std::function<void()> fn, QPointer<QObject> context, bool hasContext, std::shared_ptr<Waiter> waiter)
-        : QEvent(kCallEvent), m_fn(std::move(fn)), m_context(std::move(context)), m_hasContext(hasContext),
-          m_waiter(std::move(waiter))
+    CallEvent(std::function<void()> fn, std::optional<LifeToken> life, std::shared_ptr<Waiter> waiter)
+        : QEvent(kCallEvent), m_fn(std::move(fn)), m_life(std::move(life)), m_waiter(std::move(waiter))
     {}
     ~CallEvent() override { Finish(false); }
 
     void Run()
     {
         bool ran = false;
-        if (!m_hasContext || m_context) {
+        if (!m_life || m_life->IsAlive()) {
             m_fn();
             ran = true;
         }
@@ -61,8 +60,7 @@ private:
     }
 
     std::function<void()> m_fn;
-    QPointer<QObject> m_context;
-    bool m_hasContext;
+    std::optional<LifeToken> m_life;
     std::shared_ptr<Waiter> m_waiter;
 };
 
@@ -129,28 +127,52 @@ bool Dispatcher::Post(std::function<void()> fn)
 {
     if (IsGuiThread())
         Install();
-    return Enqueue(std::make_unique<CallEvent>(std::move(fn), nullptr, false, nullptr));
+    return Enqueue(std::make_unique<CallEvent>(std::move(fn), std::nullopt, nullptr));
 }
 
-bool Dispatcher::Post(QObject* context, std::function<void()> fn)
+bool Dispatcher::Post(const LifeToken& life, std::function<void()> fn)
 {
     if (IsGuiThread())
         Install();
-    return Enqueue(std::make_unique<CallEvent>(std::move(fn), QPointer<QObject>(context), true, nullptr));
+    return Enqueue(std::make_unique<CallEvent>(std::move(fn), life, nullptr));
 }
 
-bool Dispatcher::InvokeOnGui(std::function<void()> fn)
+bool Dispatcher::RunOrPost(const LifeToken& life, std::function<void()> fn)
 {
-    if (IsGuiThread()) {
+    if (!IsGuiThread())
+        return Post(life, std::move(fn));
+    if (!life.IsAlive())
+        return false;
+    fn();
+    return true;
+}
+
+namespace {
+bool InvokeAndWait(std::function<void()> fn, std::optional<LifeToken> life)
+{
+    if (Dispatcher::IsGuiThread()) {
+        if (life && !life->IsAlive())
+            return false;
         fn();
         return true;
     }
     auto waiter = std::make_shared<Waiter>();
-    if (!Enqueue(std::make_unique<CallEvent>(std::move(fn), nullptr, false, waiter)))
+    if (!Enqueue(std::make_unique<CallEvent>(std::move(fn), std::move(life), waiter)))
         return false;
     std::unique_lock lock(waiter->lock);
     waiter->done.wait(lock, [&] { return waiter->finished; });
     return waiter->ran;
+}
+} // namespace
+
+bool Dispatcher::InvokeOnGui(std::function<void()> fn)
+{
+    return InvokeAndWait(std::move(fn), std::nullopt);
+}
+
+bool Dispatcher::InvokeOnGui(const LifeToken& life, std::function<void()> fn)
+{
+    return InvokeAndWait(std::move(fn), life);
 }
 
 } // namespace tessarin::ui

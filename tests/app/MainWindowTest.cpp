@@ -3,9 +3,9 @@
 // that finds everything as it was left, closing refused while a page works, the String <-> Hex and About pages,
 // and a screenshot of each page.
 #include "app/CApplicationDialog.h"
-#include "app/CWorkingPage.h"
 #include "framework/CIniSettingsStore.h"
 #include "framework/ui/CTabPageHost.h"
+#include "framework/ui/CWorkingPage.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
@@ -37,6 +37,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace tessarin::ui;
@@ -51,11 +55,11 @@ public:
     void OnInputTypeChanged(InputType type) override { lastType = type; }
     bool StartHolding()
     {
-        return StartWorker([this] { release.Wait(); });
+        return StartWorker([release = release](CWorker&) { release->Wait(); });
     }
     InputType lastType = InputType_None;
     int commandsEnabled = -1;
-    tessarin::sys::Event release{true, false};
+    std::shared_ptr<tessarin::sys::Event> release = std::make_shared<tessarin::sys::Event>(true, false);
 
 protected:
     void SetCommandsEnabled(bool enabled) override { commandsEnabled = enabled ? 1 : 0; }
@@ -366,11 +370,49 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
 
     page.RequestCancel();
     EXPECT_EQ(dialog->GetStatusText(), "Canceling operation please wait...");
-    page.release.Set();
+    page.release->Set();
     QTRY_VERIFY(!page.IsWorkerRunning());
     EXPECT_FALSE(page.IsBusy());
     EXPECT_EQ(page.commandsEnabled, 1);
     EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// The settings file keeps typed inputs: it is the owner's alone, also when an earlier file was readable by all.
+// When the disk refuses every save at close, the user hears of it once, not once per saved section.
+TEST_F(MainWindow, SettingsFileIsPrivateAndAFailedSaveIsShownOnce)
+{
+    const auto mode = [this] {
+        struct stat st
+        {};
+        EXPECT_EQ(stat(Ini().c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    auto dialog = Start();
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_TRUE(dialog->CloseDefault());
+    dialog.reset();
+
+    ASSERT_EQ(chmod(Ini().c_str(), 0644), 0);
+    dialog = Start();
+    EXPECT_EQ(mode(), 0600u) << "narrowed at start";
+    TypeInput(*dialog, m_fileA); // something new for the history and the options to save
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    const rlimit tiny{16, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    const bool closed = dialog->CloseDefault();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(closed);
+    const auto boxes = MessageBoxSeam::Record();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text.rfind("Error saving settings to " + Ini(), 0), 0u) << boxes[0].text;
 }
 
 TEST_F(MainWindow, StatusAndProgressFromAWorkerThread)

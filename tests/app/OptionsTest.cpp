@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using tessarin::test::TempDir;
@@ -138,7 +143,7 @@ TEST_F(OptionsFile, EmptySelectionIsSavedEmptyAndLoadsAsEveryRow)
     options.Load(Ini());
     options.SelectedHashes.clear();
     options.SelectedCiphers.clear();
-    options.Save(Ini());
+    ASSERT_TRUE(options.Save(Ini()));
     EXPECT_EQ(ReadOption("SelectedHashes"), "");
     EXPECT_EQ(ReadOption("SelectedCiphers"), "");
     COptions again;
@@ -166,10 +171,40 @@ TEST_F(OptionsFile, LongFilterTextIsKeptWhole)
     while (masks.size() < 6000)
         masks += "*.ext" + std::to_string(masks.size()) + ";";
     options.FolderDirectoriesIncludeFilters = masks;
-    options.Save(Ini());
+    ASSERT_TRUE(options.Save(Ini()));
     COptions loaded;
     loaded.Load(Ini());
     EXPECT_EQ(loaded.FolderDirectoriesIncludeFilters, masks);
+}
+
+// A save that fails part way (here: the file may not grow past its present size) leaves the file as it was, not
+// with some keys new, some old and some missing.
+TEST_F(OptionsFile, AFailedSaveLeavesTheFileWhole)
+{
+    COptions first;
+    first.Load(Ini());
+    ASSERT_TRUE(first.Save(Ini()));
+    const std::string before = tessarin::test::ReadFileBytes(Ini());
+
+    COptions changed = first;
+    changed.InputType = 2;
+    changed.FolderDirectoriesIncludeFilters = std::string(4000, 'x');
+    changed.ShowMessageBoxOnSuccess = 0;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{before.size() + 64, before.size() + 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const int saved = changed.Save(Ini(), &error);
+        _exit(saved == 0 && !error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports its failure with a reason";
+    EXPECT_TRUE(tessarin::test::ReadFileBytes(Ini()) == before) << "the file changed";
 }
 
 } // namespace

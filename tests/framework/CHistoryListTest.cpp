@@ -75,7 +75,8 @@ TEST_F(History, SaveWritesTwentyOneKeysAndLoadsThemBack)
 
 TEST_F(History, GapHidesLaterEntriesButSaveKeepsThem)
 {
-    tessarin::sys::IniWriteStrings(m_path, "InputFileHistory", {{"NbItems", "3"}, {"Item_0", "a"}, {"Item_2", "c"}});
+    ASSERT_TRUE(tessarin::sys::IniWriteStrings(m_path, "InputFileHistory",
+                                               {{"NbItems", "3"}, {"Item_0", "a"}, {"Item_2", "c"}}));
     ASSERT_TRUE(m_list.Load());
     EXPECT_EQ(m_list.Count(), 1u);
     EXPECT_EQ(m_list.GetItem(2), "c");
@@ -86,8 +87,8 @@ TEST_F(History, GapHidesLaterEntriesButSaveKeepsThem)
 
 TEST_F(History, CountAboveTwentyAndLongValues)
 {
-    tessarin::sys::IniWriteStrings(m_path, "InputFileHistory",
-                                   {{"NbItems", "25"}, {"Item_0", std::string(2000, 'x')}, {"Item_1", "y"}});
+    ASSERT_TRUE(tessarin::sys::IniWriteStrings(
+        m_path, "InputFileHistory", {{"NbItems", "25"}, {"Item_0", std::string(2000, 'x')}, {"Item_1", "y"}}));
     EXPECT_FALSE(m_list.Load()); // the long value was cut
     EXPECT_EQ(m_list.GetItem(0), std::string(1023, 'x'));
     EXPECT_EQ(m_list.GetItem(1), "y");

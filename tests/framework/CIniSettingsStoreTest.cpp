@@ -125,9 +125,9 @@ TEST_F(IniStore, BinaryAsUpperCaseHexPairs)
 TEST_F(IniStore, SectionNamesInFileOrderUntilTheCallbackStops)
 {
     CIniSettingsStore store(m_path);
-    store.WriteSectionString("B", "k", "1");
-    store.WriteSectionString("A", "k", "1");
-    store.WriteSectionString("C", "k", "1");
+    ASSERT_TRUE(store.WriteSectionString("B", "k", "1"));
+    ASSERT_TRUE(store.WriteSectionString("A", "k", "1"));
+    ASSERT_TRUE(store.WriteSectionString("C", "k", "1"));
     std::vector<std::string> names;
     EXPECT_TRUE(store.EnumSectionNames([&](const std::string& name) {
         names.push_back(name);

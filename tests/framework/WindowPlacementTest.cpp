@@ -105,11 +105,11 @@ TEST(WindowPlacement, DamagedValuesAreMissing)
     const std::string good = "2C000000000000000100000000000000000000000000000000000000000000000000000064000000640000"
                              "00";
     ASSERT_EQ(good.size(), 88u);
-    store.WriteString("DialogPlacement", good.substr(0, 86)); // 43 bytes
+    ASSERT_TRUE(store.WriteString("DialogPlacement", good.substr(0, 86))); // 43 bytes
     EXPECT_FALSE(LoadWindowPlacementData(ini, p));
-    store.WriteString("DialogPlacement", "2D" + good.substr(2));
+    ASSERT_TRUE(store.WriteString("DialogPlacement", "2D" + good.substr(2)));
     EXPECT_FALSE(LoadWindowPlacementData(ini, p));
-    store.WriteString("DialogPlacement", good);
+    ASSERT_TRUE(store.WriteString("DialogPlacement", good));
     EXPECT_TRUE(LoadWindowPlacementData(ini, p));
     EXPECT_EQ(p.normal, (PlacementRect{0, 0, 100, 100}));
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -113,6 +114,45 @@ TEST(IniFile, RefusesNamesThatWouldBreakTheLayout)
     EXPECT_FALSE(IniWriteString(path, "S", "", "1"));
 }
 
+TEST(IniFile, BlanksAroundNamesAreDroppedOnWriteAndOnRead)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    ASSERT_TRUE(IniWriteString(path, " Options ", " Key\t", "1"));
+    ASSERT_TRUE(IniWriteString(path, " Options ", " Key\t", "2"));
+    ASSERT_TRUE(IniWriteStrings(path, "\tOptions", {{" Other ", "3"}}));
+    EXPECT_EQ(ReadFileBytes(path), kMark + Wide("[Options]\r\nKey=2\r\nOther=3\r\n"));
+    EXPECT_EQ(IniReadString(path, " Options ", " Key "), "2");
+    EXPECT_EQ(IniReadString(path, "Options", "Other"), "3");
+}
+
+// The file keeps typed inputs (passwords, keys): new files are for their owner only, and an existing file that
+// others could read is narrowed.
+TEST(IniFile, FilesAreForTheirOwnerOnly)
+{
+    TempDir dir;
+    const auto mode = [](const std::string& path) {
+        struct stat st
+        {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    const std::string created = dir.File("created.ini");
+    ASSERT_TRUE(IniCreateFile(created));
+    EXPECT_EQ(mode(created), 0600u);
+    const std::string written = dir.File("written.ini");
+    ASSERT_TRUE(IniWriteString(written, "S", "K", "secret"));
+    EXPECT_EQ(mode(written), 0600u);
+
+    const std::string old = dir.Write("old.ini", "[S]\nK=secret\n");
+    ASSERT_EQ(chmod(old.c_str(), 0664), 0);
+    ASSERT_TRUE(IniRestrictToOwner(old));
+    EXPECT_EQ(mode(old), 0600u);
+    ASSERT_TRUE(IniWriteString(old, "S", "K", "other"));
+    EXPECT_EQ(mode(old), 0600u) << "a rewrite keeps the narrowed mode";
+    EXPECT_TRUE(IniRestrictToOwner(dir.File("missing.ini")));
+}
+
 TEST(IniFile, LongValueRoundTrips)
 {
     TempDir dir;
@@ -189,7 +229,7 @@ TEST(IniFile, KilledWriterLeavesAWholeFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         for (int i = 1;; ++i)
-            IniWriteString(path, "S", "V", std::string(100000, static_cast<char>('a' + i % 26)));
+            (void)IniWriteString(path, "S", "V", std::string(100000, static_cast<char>('a' + i % 26)));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     kill(child, SIGKILL);

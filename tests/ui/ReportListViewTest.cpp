@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace tessarin::test {
@@ -228,6 +229,41 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"Double", 4, {"1.5", "-2e3", "0.25", "3"}, {}, {"-2e3", "0.25", "1.5", "3"}},
         SortCase{"Value1", 5, {"c", "a", "b"}, {30, 10, 20}, {"a", "b", "c"}},
         SortCase{"Value2", 7, {"z", "y", "x"}, {2, 3, 1}, {"x", "z", "y"}}));
+
+// A worker reads row records while the GUI thread clears and refills the list: every answer is a whole record as
+// it stood at one moment (a pointer read after the GUI thread freed the record would see freed memory).
+TEST_F(ListFixture, WorkerReadsRowRecordsWhileTheGuiClearsThem)
+{
+    AddColumns(1);
+    constexpr int kRows = 100; // several blocks of records, so that Clear frees the late rows' memory
+    constexpr int kRow = kRows - 4;
+    auto fill = [&](std::uint32_t round) {
+        for (int r = 0; r < kRows; ++r)
+            list->InsertRow(nullptr, 1, {"row"}, r, round, round);
+    };
+    fill(1);
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 300; ++i) {
+            std::uintptr_t value1 = 0;
+            std::uint32_t value2 = 0;
+            if (list->GetItemData(kRow, &value1, &value2) && value1 != value2)
+                ++torn;
+            const std::optional<ReportRowData> record = list->GetRowData(kRow);
+            if (record && (record->value1 != record->value2 || record->insertionNumber != std::uint32_t(kRow)))
+                ++torn;
+        }
+        done = true;
+    });
+    for (std::uint32_t round = 2; !done; ++round) {
+        QCoreApplication::processEvents();
+        list->Clear();
+        fill(round);
+    }
+    worker.join();
+    EXPECT_EQ(torn.load(), 0);
+}
 
 TEST_F(ListFixture, FindPlainTextRegexNextAndPrevious)
 {

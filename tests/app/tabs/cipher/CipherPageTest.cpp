@@ -422,7 +422,8 @@ TEST_F(CipherPage, CancelDuringAFolderRunKeepsWhatWasMade)
     CheckOnly({"AES", "Blowfish"});
     MessageBoxSeam::SetNextAnswer(IDYES);
     Click(IDC_CIPHER_ENCODE);
-    ASSERT_TRUE(PumpUntil([&] {
+    // Released whatever happens, so that a failure here never leaves the worker waiting.
+    EXPECT_TRUE(PumpUntil([&] {
         std::lock_guard<std::mutex> guard(lock);
         return calls >= 3;
     }));
@@ -448,6 +449,7 @@ TEST_F(CipherPage, CancelDuringAFolderRunKeepsWhatWasMade)
         EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(Boxes(), std::vector<std::string>{kAskOpen});
     EXPECT_EQ(m_shownPaths, made);
+    CipherClockSeam::Set({});
 }
 
 TEST_F(CipherPage, InputTypeModeAndCopyReactions)

@@ -19,12 +19,12 @@
 #include "resources/pages/RsaPageIds.h"
 #include "tests/app/tabs/rsa/RsaFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -42,6 +42,12 @@ namespace {
 
 using namespace tessarin::ui;
 using tessarin::test::TempDir;
+constexpr int kWorkerTimeoutMs = 120000; // key generation under the sanitizers
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    return tessarin::test::PumpUntil(done, kWorkerTimeoutMs);
+}
 namespace fs = std::filesystem;
 
 std::string ReadFile(const std::string& path)
@@ -83,18 +89,6 @@ std::string Base64(const std::string& bytes, bool url)
     return out;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 void SavePicture(QWidget* window, const std::string& name)
 {
     QDir().mkpath("screenshots");
@@ -107,6 +101,7 @@ struct ResultsWatch
     std::vector<std::pair<std::string, std::string>> rows;
     std::string title;
     std::string picture;
+    std::function<void()> onShow; // runs while the window shows (the worker still waits for it)
     QTimer timer;
     ResultsWatch()
     {
@@ -122,6 +117,8 @@ struct ResultsWatch
                                   view->Model()->CellText(r, 1).toStdString());
             if (!picture.empty())
                 SavePicture(modal, picture);
+            if (onShow)
+                onShow();
             modal->close();
         });
         timer.start();
@@ -342,6 +339,7 @@ TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)
     EXPECT_EQ(Page().GetDlgItemText(IDC_RSA_SIGNATURE), "FileName.ext.sig in the FileName.ext directory");
     Tick(IDC_RSA_SINGLE_FOLDER);
     Page().SetDlgItemText(IDC_RSA_OUTPUT, encoded.Path());
+    SavePicture(m_dialog->GetWindow(), "rsa-page-folder");
     auto boxes = Click(IDC_RSA_ENCODE);
     ASSERT_EQ(Texts(boxes),
               std::vector<std::string>{"Operation completed\r\nDo you want to open the output directory ?"});
@@ -370,7 +368,19 @@ TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)
     {
         ResultsWatch watch;
         watch.picture = "rsa-signature-results";
+        // While the worker runs: the five commands off, Cancel on (a list), the page busy.
+        std::vector<bool> enabled;
+        watch.onShow = [&] {
+            for (int id :
+                 {IDC_RSA_GENERATE, IDC_RSA_ENCODE, IDC_RSA_DECODE, IDC_RSA_SIGN, IDC_RSA_VERIFY, IDC_RSA_CANCEL})
+                enabled.push_back(Page().GetDlgItem(id)->isEnabled());
+            enabled.push_back(Page().IsBusy());
+        };
         boxes = Click(IDC_RSA_VERIFY);
+        EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, false, true, true}));
+        EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_CANCEL)->isEnabled());
+        EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_VERIFY)->isEnabled());
+        EXPECT_FALSE(Page().IsBusy());
         EXPECT_TRUE(boxes.empty()) << boxes[0].text;
         EXPECT_EQ(watch.title, "RSA Signature checking results");
         using Rows = std::vector<std::pair<std::string, std::string>>;
@@ -524,6 +534,60 @@ TEST_F(RsaPage, WorksWithOpenssl)
                                 m_data.File("page.rsa") + " -out " + m_data.File("openssl.out");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(m_data.File("openssl.out")), rsafixtures::kData);
+}
+
+TEST_F(RsaPage, KeysInfoShowsBothKeysUnselected)
+{
+    UseFixtureKeys();
+    std::string text;
+    bool readOnly = false, selected = true;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* edit = modal ? modal->findChild<QPlainTextEdit*>() : nullptr;
+        if (!edit || modal->windowTitle() != "Keys Info")
+            return;
+        QCoreApplication::processEvents();
+        text = edit->toPlainText().toStdString();
+        readOnly = edit->isReadOnly();
+        selected = edit->textCursor().hasSelection();
+        SavePicture(modal, "rsa-keys-info");
+        modal->close();
+    });
+    timer.start(10);
+    Click(IDC_RSA_KEYS_INFO);
+    EXPECT_TRUE(text.starts_with("Public Key:\n")) << text;
+    EXPECT_NE(text.find("\nPrivate Key:\n"), std::string::npos);
+    EXPECT_TRUE(readOnly);
+    EXPECT_FALSE(selected);
+
+    // Neither key named: the message, no window.
+    Page().SetDlgItemText(IDC_RSA_PUBLIC_KEY, "");
+    Page().SetDlgItemText(IDC_RSA_PRIVATE_KEY, "");
+    text.clear();
+    auto boxes = Click(IDC_RSA_KEYS_INFO);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Empty public and private keys... Nothing to show"});
+    boxes = Click(IDC_RSA_CONVERT);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Empty public and private keys... Nothing to convert"});
+    EXPECT_EQ(m_dialog->GetStatusText(), "No key to convert");
+}
+
+TEST_F(RsaPage, TwoQuickClicksStartOneWorker)
+{
+    // The commands are off as soon as the click returns, before the generation's worker has done anything.
+    Page().SetDlgItemText(IDC_RSA_KEY_LENGTH, "2048");
+    MessageBoxSeam::Reset();
+    for (int i = 0; i < 4; ++i)
+        MessageBoxSeam::SetNextAnswer(IDNO);
+    QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_RSA_GENERATE), Qt::LeftButton);
+    EXPECT_TRUE(Page().IsWorkerRunning());
+    EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_GENERATE)->isEnabled());
+    EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_ENCODE)->isEnabled());
+    EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_CONVERT)->isEnabled());
+    EXPECT_FALSE(Page().GenerateKeys()) << "a second start while the first runs";
+    EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }));
+    EXPECT_EQ(KeyFiles(m_keys.Path()).size(), 6u);
+    EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_GENERATE)->isEnabled());
 }
 
 TEST_F(RsaPage, InputTypeAndDrops)

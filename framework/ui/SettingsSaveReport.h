@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A failed save of the program's settings, told to the user once per run.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+/**
+ * GUI thread. When saved is false and no failed save was shown yet in this run, shows "Error saving settings to
+ * <iniPath>" and errorText in an error box owned by owner; later failures are not shown again (a full disk would
+ * otherwise bring one box per history). Returns saved.
+ */
+bool ReportSettingsSave(bool saved, const std::string& iniPath, const std::string& errorText, QWidget* owner);
