@@ -5,68 +5,181 @@
 #include "data/IDataProviderSink.h"
 #include "data/IDataProviderSource.h"
 
-#include <cryptopp/algparam.h>
-#include <cryptopp/argnames.h>
-#include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace CryptoPP;
 using tessarin::engine::GuardOperation;
 
 namespace {
 
-constexpr int LineLength = 72;
+// Lines of the standard form: 72 characters (18 groups of four), as `base64 -w 72` writes them.
+constexpr int kLineLength = 72;
+constexpr char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-bool IsAlphabetChar(byte c, bool url)
+// Decoding table values beyond the 64 digits.
+constexpr byte kPassedOver = 64; // "=", blanks, tabs and line ends
+constexpr byte kForeign = 65;
+
+struct DecodeTable
 {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        return true;
-    }
-    return url ? (c == '-' || c == '_') : (c == '+' || c == '/');
+    byte value[256];
+};
+
+constexpr DecodeTable MakeDecodeTable(const char* alphabet)
+{
+    DecodeTable table{};
+    for (int c = 0; c < 256; ++c)
+        table.value[c] = kForeign;
+    for (int i = 0; i < 64; ++i)
+        table.value[static_cast<byte>(alphabet[i])] = static_cast<byte>(i);
+    for (char c : {'=', ' ', '\t', '\r', '\n'})
+        table.value[static_cast<byte>(c)] = kPassedOver;
+    return table;
 }
 
-bool IsPassedOver(byte c)
-{
-    return c == '=' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+constexpr DecodeTable kStandardDecode = MakeDecodeTable(kStandardAlphabet);
+constexpr DecodeTable kUrlDecode = MakeDecodeTable(kUrlAlphabet);
 
-// Stands before the decoder: the library's decoders skip every foreign character, so a text in the other
-// alphabet, or damaged text, would decode to wrong bytes without a word. This stops at the first such
-// character, after handing on what came before it.
-class Base64TextCheck final : public Bufferless<Filter>
+// The library's Base64 filters hand on four characters (or three bytes) at a time, through several virtual
+// calls each: many times slower than the coding itself. These code each piece the source delivers at once and
+// hand it on whole, with the same text: "=" padding, and for the standard form a line end after every 72
+// characters that more follow and one at the end.
+class Base64EncodeFilter final : public Bufferless<Filter>
 {
 public:
-    Base64TextCheck(bool url, BufferedTransformation* attachment) : m_url(url) { Detach(attachment); }
+    Base64EncodeFilter(bool url, BufferedTransformation* attachment)
+        : m_alphabet(url ? kUrlAlphabet : kStandardAlphabet), m_lines(!url)
+    {
+        Detach(attachment);
+    }
 
     size_t Put2(const byte* input, size_t length, int messageEnd, bool blocking) override
     {
+        // Four characters per three bytes, a line end per line, the padded tail and the last line end.
+        const size_t groups = (m_carried + length) / 3 + 1;
+        m_out.resize(groups * 4 + groups * 4 / kLineLength + 2);
+        char* out = m_out.data();
+        while (m_carried != 0 && m_carried < 3 && length != 0) {
+            m_carry[m_carried++] = *input++;
+            --length;
+        }
+        if (m_carried == 3) {
+            out = Group(out, m_carry[0], m_carry[1], m_carry[2], 4);
+            m_carried = 0;
+        }
+        for (; length >= 3; input += 3, length -= 3)
+            out = Group(out, input[0], input[1], input[2], 4);
+        for (; length != 0; --length)
+            m_carry[m_carried++] = *input++;
+        if (messageEnd != 0) {
+            if (m_carried != 0)
+                out = Group(out, m_carry[0], m_carried > 1 ? m_carry[1] : 0, 0, m_carried + 1);
+            m_carried = 0;
+            if (m_lines)
+                *out++ = '\n';
+        }
+        return AttachedTransformation()->Put2(reinterpret_cast<const byte*>(m_out.data()),
+                                              static_cast<size_t>(out - m_out.data()), messageEnd, blocking);
+    }
+
+private:
+    /** The group of three bytes, of which the first digits - 1 count; "=" for the rest. */
+    char* Group(char* out, byte a, byte b, byte c, int digits)
+    {
+        if (m_lines && m_column == kLineLength) {
+            *out++ = '\n';
+            m_column = 0;
+        }
+        const unsigned bits = (unsigned(a) << 16) | (unsigned(b) << 8) | c;
+        out[0] = m_alphabet[bits >> 18];
+        out[1] = m_alphabet[(bits >> 12) & 63];
+        out[2] = digits > 2 ? m_alphabet[(bits >> 6) & 63] : '=';
+        out[3] = digits > 3 ? m_alphabet[bits & 63] : '=';
+        m_column += 4;
+        return out + 4;
+    }
+
+    const char* m_alphabet;
+    bool m_lines;
+    int m_column = 0;
+    byte m_carry[3] = {};
+    int m_carried = 0;
+    std::string m_out;
+};
+
+// Decodes the digits of the chosen alphabet, passing over "=", blanks and line ends. Any other character stops
+// the decoding, as does a text that ends one digit into a group: the library's decoders would skip such
+// characters and give wrong bytes without a word. What the complete groups before the fault stand for is
+// handed on first.
+class Base64DecodeFilter final : public Bufferless<Filter>
+{
+public:
+    Base64DecodeFilter(bool url, BufferedTransformation* attachment) : m_table(url ? kUrlDecode : kStandardDecode)
+    {
+        Detach(attachment);
+    }
+
+    size_t Put2(const byte* input, size_t length, int messageEnd, bool blocking) override
+    {
+        m_out.resize(length / 4 * 3 + 6);
+        byte* out = m_out.data();
         for (size_t i = 0; i < length; ++i) {
-            const byte c = input[i];
-            if (IsAlphabetChar(c, m_url)) {
-                ++m_alphabetChars;
-            } else if (!IsPassedOver(c)) {
-                AttachedTransformation()->Put2(input, i, 0, blocking);
+            const byte value = m_table.value[input[i]];
+            if (value < 64) {
+                m_bits = (m_bits << 6) | value;
+                if (++m_digits == 4) {
+                    out[0] = static_cast<byte>(m_bits >> 16);
+                    out[1] = static_cast<byte>(m_bits >> 8);
+                    out[2] = static_cast<byte>(m_bits);
+                    out += 3;
+                    m_bits = 0;
+                    m_digits = 0;
+                }
+            } else if (value == kForeign) {
+                HandOn(out, blocking);
                 char text[160];
-                std::snprintf(text, sizeof(text), "Base64 decoding: invalid character 0x%02X at offset %llu", c,
+                std::snprintf(text, sizeof(text), "Base64 decoding: invalid character 0x%02X at offset %llu", input[i],
                               static_cast<unsigned long long>(m_offset + i));
                 throw Exception(Exception::INVALID_DATA_FORMAT, text);
             }
         }
         m_offset += length;
-        if (messageEnd != 0 && m_alphabetChars % 4 == 1) {
-            AttachedTransformation()->Put2(input, length, 0, blocking);
-            throw Exception(Exception::INVALID_DATA_FORMAT,
-                            "Base64 decoding: the text ends one character into a group of four");
+        if (messageEnd != 0) {
+            if (m_digits == 1) {
+                HandOn(out, blocking);
+                throw Exception(Exception::INVALID_DATA_FORMAT,
+                                "Base64 decoding: the text ends one character into a group of four");
+            }
+            // Two digits hold one byte, three digits two; the bits left over are the padding's.
+            if (m_digits == 2)
+                *out++ = static_cast<byte>(m_bits >> 4);
+            if (m_digits == 3) {
+                *out++ = static_cast<byte>(m_bits >> 10);
+                *out++ = static_cast<byte>(m_bits >> 2);
+            }
+            m_bits = 0;
+            m_digits = 0;
         }
-        return AttachedTransformation()->Put2(input, length, messageEnd, blocking);
+        return AttachedTransformation()->Put2(m_out.data(), static_cast<size_t>(out - m_out.data()), messageEnd,
+                                              blocking);
     }
 
 private:
-    bool m_url;
+    void HandOn(const byte* end, bool blocking)
+    {
+        AttachedTransformation()->Put2(m_out.data(), static_cast<size_t>(end - m_out.data()), 0, blocking);
+    }
+
+    const DecodeTable& m_table;
+    unsigned m_bits = 0;
+    int m_digits = 0;
     unsigned long long m_offset = 0;
-    unsigned long long m_alphabetChars = 0;
+    std::vector<byte> m_out;
 };
 
 } // namespace
@@ -75,17 +188,7 @@ int EncodeBase64(IDataProvider* input, uint64_t start, uint64_t size, IDataProvi
                  int errorTextSize)
 {
     return GuardOperation(errorText, errorTextSize, 0, [&] {
-        auto* sink = new IDataProviderSink(output);
-        BufferedTransformation* encoder = nullptr;
-        if (url != 0) {
-            auto* urlEncoder = new Base64URLEncoder(sink, false, -1);
-            // The URL-safe encoder leaves out the "=" padding unless told otherwise.
-            urlEncoder->IsolatedInitialize(
-                MakeParameters(Name::InsertLineBreaks(), false)(Name::MaxLineLength(), -1)(Name::Pad(), true));
-            encoder = urlEncoder;
-        } else {
-            encoder = new Base64Encoder(sink, true, LineLength);
-        }
+        auto* encoder = new Base64EncodeFilter(url != 0, new IDataProviderSink(output));
         IDataProviderSource source(input, start, size, true, encoder);
         return 1;
     });
@@ -95,14 +198,8 @@ int DecodeBase64(IDataProvider* input, uint64_t start, uint64_t size, IDataProvi
                  int errorTextSize)
 {
     return GuardOperation(errorText, errorTextSize, 0, [&] {
-        auto* sink = new IDataProviderSink(output);
-        BufferedTransformation* decoder = nullptr;
-        if (url != 0) {
-            decoder = new Base64URLDecoder(sink);
-        } else {
-            decoder = new Base64Decoder(sink);
-        }
-        IDataProviderSource source(input, start, size, true, new Base64TextCheck(url != 0, decoder));
+        auto* decoder = new Base64DecodeFilter(url != 0, new IDataProviderSink(output));
+        IDataProviderSource source(input, start, size, true, decoder);
         return 1;
     });
 }

@@ -4,6 +4,7 @@
 #include "app/CInputSource.h"
 #include "data/CExpandableBufferDataProvider.h"
 #include "data/CFileDataProvider.h"
+#include "data/IDataProvider.h"
 #include "framework/CWideStringBuffer.h"
 #include "framework/PathUtils.h"
 #include "framework/TextUtils.h"
@@ -37,6 +38,80 @@ int RunEngine(bool encode, IDataProvider* input, std::uint64_t start, std::uint6
     return encode ? EncodeBase64(input, start, size, output, url ? 1 : 0, errorText, kEngineErrorSize)
                   : DecodeBase64(input, start, size, output, url ? 1 : 0, errorText, kEngineErrorSize);
 }
+
+/**
+ * The output of one file: the engines hand their text over a few bytes at a time, and a system call for each
+ * piece would cost far more than the coding itself. Written in order from offset 0 (the sink's way), gathered
+ * into large pieces and appended to the replacing file; Close writes the rest.
+ */
+class CReplacingFileOutput final : public IDataProvider
+{
+public:
+    explicit CReplacingFileOutput(tessarin::sys::ReplacingFile& file) : m_file(file) {}
+
+    int Read(std::uint64_t, std::uint64_t, void*, std::uint64_t* read) override
+    {
+        if (read)
+            *read = 0;
+        return 0;
+    }
+    int Open() override
+    {
+        m_buffer.reserve(kPiece);
+        SetOpenFlag(1);
+        return 1;
+    }
+    /** Writes what is gathered; 0 when that or an earlier write failed. */
+    int Close() override
+    {
+        const bool flushed = Flush();
+        SetOpenFlag(0);
+        return flushed && !m_failed ? 1 : 0;
+    }
+    std::uint32_t GetKindCode() override { return 3; }
+    std::uint32_t GetClassCode() override { return 0; }
+    std::uint64_t GetSize() override { return m_flushed + m_buffer.size(); }
+    int GetDescription(char* buffer, std::size_t capacity) override
+    {
+        if (capacity == 0)
+            return 0;
+        const std::string_view path = Utf8Prefix(m_file.Path(), capacity - 1);
+        path.copy(buffer, path.size());
+        buffer[path.size()] = '\0';
+        return 1;
+    }
+    int Write(std::uint64_t offset, std::uint64_t count, const void* data, std::uint64_t* written) override
+    {
+        if (written)
+            *written = 0;
+        if (!IsOpen() || !IsWritable() || m_failed || offset != GetSize() || data == nullptr)
+            return 0;
+        m_buffer.append(static_cast<const char*>(data), count);
+        if (m_buffer.size() >= kPiece && !Flush())
+            return 0;
+        if (written)
+            *written = count;
+        return 1;
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+    bool Flush()
+    {
+        if (m_buffer.empty() || m_failed)
+            return !m_failed;
+        m_failed = !m_file.Write(m_buffer);
+        m_flushed += m_buffer.size();
+        m_buffer.clear();
+        return !m_failed;
+    }
+
+    tessarin::sys::ReplacingFile& m_file;
+    std::string m_buffer;
+    std::uint64_t m_flushed = 0;
+    bool m_failed = false;
+};
 
 /** The state of one run, so that every way out of it passes through one end. */
 class Base64Run
@@ -216,19 +291,15 @@ private:
             m_errors.Append("Error creating file " + outputPath + "\r\n");
             return true;
         }
-        auto* output = new CFileDataProvider();
-        output->AttachHandle(file.Descriptor());
+        auto* output = new CReplacingFileOutput(file);
         output->SetWritable(1);
-        const bool opened = output->Open() != 0;
-        const bool done =
-            opened && RunEngine(m_request.encode, input, start, size, output, m_request.urlMode, errorText) != 0;
-        output->Close();
+        output->Open();
+        const bool done = RunEngine(m_request.encode, input, start, size, output, m_request.urlMode, errorText) != 0;
+        const bool flushed = output->Close() != 0;
         output->Release();
-        if (!opened) {
-            m_errors.Append("Error creating file " + outputPath + "\r\n");
-        } else if (!done) {
+        if (!done) {
             AddEngineError(prefix, errorText);
-        } else if (!file.Commit(false)) {
+        } else if (!flushed || !file.Commit(false)) {
             m_errors.Append(prefix + "Error writing file " + outputPath + ": " + file.ErrorText() + "\r\n");
         } else {
             m_written.push_back(outputPath);

@@ -24,8 +24,6 @@ public:
      */
     [[nodiscard]] bool Open(const std::string& path, unsigned mode = 0666);
     bool IsOpen() const { return m_fd >= 0; }
-    /** The temporary file's descriptor (write-only), for writers at offsets; -1 when not open. */
-    int Descriptor() const { return m_fd; }
     /** Appends bytes; false after any failed write (the file then cannot be committed). */
     [[nodiscard]] bool Write(std::string_view bytes);
     /**

@@ -6,6 +6,7 @@
 #include "app/CApplicationDialog.h"
 #include "app/tabs/Base64Worker.h"
 #include "app/tabs/CBase64Tab.h"
+#include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Messages.h"
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tessarin::test {
 namespace {
@@ -331,6 +333,25 @@ TEST_F(Base64Page, AnOlderOutputIsReplacedWholeOrKeptWhenDecodingFails)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_data.File("deep")))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(Base64Page, ARelativeOutputIsTakenFromTheStartFolder)
+{
+    const std::string start = tessarin::sys::GetStartDirectory();
+    const std::string input = Write("in.bin", "first file\n");
+    const std::string name = "base64-relative-" + std::to_string(getpid()) + ".b64";
+    // The working folder moves away: the start folder still holds.
+    const fs::path before = fs::current_path();
+    fs::current_path(m_data.Path());
+    SetInput(0, input);
+    Check(IDC_BASE64_OUTPUT_FILE);
+    SetOutput(name);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_ENCODE);
+    fs::current_path(before);
+    EXPECT_EQ(ReadFileBytes(start + name), "Zmlyc3QgZmlsZQo=\n");
+    EXPECT_FALSE(fs::exists(m_data.File(name)));
+    fs::remove(start + name);
 }
 
 TEST_F(Base64Page, CancelStopsAFolderBeforeItsNextFile)
