@@ -91,7 +91,8 @@ struct ResultsWatch
     using Rows = std::vector<std::pair<std::string, std::string>>;
     Rows rows;
     std::string title;
-    std::string picture; ///< when set, the window is saved under this name first
+    std::string picture;          ///< when set, the window is saved under this name first
+    std::function<void()> onShow; ///< runs while the window shows (its worker still waits for it)
     QTimer timer;
     ResultsWatch()
     {
@@ -107,6 +108,8 @@ struct ResultsWatch
                                   view->Model()->CellText(r, 1).toStdString());
             if (!picture.empty())
                 SavePicture(modal, picture);
+            if (onShow)
+                onShow();
             modal->close();
         });
         timer.start();
