@@ -150,6 +150,7 @@ bool CPublicKeyPage::OnInitDialog()
         SetButtonIcon(id, icon, 16, 16);
     EnableDlgItem(m_ids.cancel, false);
     InstallEditSelectAll(*this, m_ids.result);
+    InstallPathCompletion(*this, {m_ids.keyFolder, m_ids.publicKey, m_ids.privateKey, m_ids.output});
 
     // The file-list controls take the places of the single-input ones.
     QWidget* file = GetDlgItem(m_ids.outputFile);

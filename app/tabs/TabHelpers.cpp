@@ -12,8 +12,11 @@
 #include "platform/ui/Shell.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
+#include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <utility>
@@ -137,6 +140,23 @@ void InstallEditSelectAll(CDialogBase& dialog, int editId)
 {
     if (auto* edit = dialog.GetDlgItemAs<QPlainTextEdit>(editId))
         edit->installEventFilter(new SelectAllFilter(edit));
+}
+
+void InstallPathCompletion(CDialogBase& dialog, std::initializer_list<int> editIds)
+{
+    QWidget* window = dialog.GetWindow();
+    if (!window)
+        return;
+    auto* model = new QFileSystemModel(window);
+    model->setRootPath("/");
+    for (int id : editIds) {
+        auto* completer = new QCompleter(model, window);
+        completer->setCaseSensitivity(Qt::CaseSensitive);
+        if (auto* edit = dialog.GetDlgItemAs<QLineEdit>(id))
+            edit->setCompleter(completer);
+        else if (auto* combo = dialog.GetDlgItemAs<QComboBox>(id))
+            combo->setCompleter(completer);
+    }
 }
 
 void OpenFolderAndSelectFiles(const std::string& folder, const std::vector<std::string>& files)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,12 @@ std::vector<std::uint8_t> ReadTypedBuffer(const CComboBoxControl& typeCombo, con
  * it holds as long as the edit lives.
  */
 void InstallEditSelectAll(CDialogBase& dialog, int editId);
+
+/**
+ * Paths typed into the edits (line edits or editable combos) of the dialog complete from the file system, as the
+ * shell's auto-completion did; the edits share one file-system model. GUI thread.
+ */
+void InstallPathCompletion(CDialogBase& dialog, std::initializer_list<int> editIds);
 
 /**
  * Shows folder in the file manager with the files selected, in their order; files that no longer exist are
