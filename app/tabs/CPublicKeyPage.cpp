@@ -811,9 +811,9 @@ struct Item
 } // namespace
 
 /**
- * Runs the steps that Encode, Decode, Sign and Verify share: the file list, the key (a PEM key turned into
- * DER in memory), then per item the cancel test, the item's data decoded by the input format, and the
- * progress; perItem does the command's own part. Returns false when the run ended before the items.
+ * Runs the steps that Encode, Decode, Sign and Verify share: the file list, then per item the cancel test, the
+ * item's data decoded by the input format and the progress, and at the end the status and the error list;
+ * perItem does the command's own part. Returns false when the run ended before the items.
  */
 static bool ForEachItem(const CWorker& worker, CInputSource& source, bool list, int inputFormat,
                         CWideStringBuffer& errors, const std::function<void(Item&)>& perItem)

@@ -13,12 +13,12 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -43,19 +43,6 @@ inline std::string Unhex(const std::string& hex)
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
-}
-
-/** Serves the GUI's events until done() or the time-out; true when done() came true. */
-inline bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs = 120000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 /** A picture of window in screenshots/ of the test's working folder. */
@@ -91,7 +78,8 @@ struct ResultsWatch
     using Rows = std::vector<std::pair<std::string, std::string>>;
     Rows rows;
     std::string title;
-    std::string picture; ///< when set, the window is saved under this name first
+    std::string picture;          ///< when set, the window is saved under this name first
+    std::function<void()> onShow; ///< runs while the window shows (its worker still waits for it)
     QTimer timer;
     ResultsWatch()
     {
@@ -107,6 +95,8 @@ struct ResultsWatch
                                   view->Model()->CellText(r, 1).toStdString());
             if (!picture.empty())
                 SavePicture(modal, picture);
+            if (onShow)
+                onShow();
             modal->close();
         });
         timer.start();
@@ -177,7 +167,7 @@ protected:
         for (int i = 0; i < 8; ++i)
             ui::MessageBoxSeam::SetNextAnswer(answer);
         QTest::mouseClick(KeyPage().GetDlgItemAs<QAbstractButton>(id), Qt::LeftButton);
-        EXPECT_TRUE(PumpEventsUntil([this] { return !KeyPage().IsWorkerRunning(); }));
+        EXPECT_TRUE(PumpUntil([this] { return !KeyPage().IsWorkerRunning(); }, 120000));
         QCoreApplication::processEvents();
         return ui::MessageBoxSeam::Record();
     }

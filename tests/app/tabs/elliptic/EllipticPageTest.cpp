@@ -8,6 +8,7 @@
 #include "resources/pages/EllipticPageIds.h"
 #include "tests/app/tabs/KeyPageTestSupport.h"
 #include "tests/app/tabs/elliptic/EllipticFixtures.h"
+#include "tests/support/EcdsaSignatureDer.h"
 
 #include <QPlainTextEdit>
 
@@ -302,30 +303,14 @@ TEST_F(EllipticPage, KeyGenerationKeepsTheWindowResponsive)
     EXPECT_FALSE(Enabled(IDC_EC_ALGORITHM));
     bool served = false;
     QTimer::singleShot(0, [&served] { served = true; });
-    EXPECT_TRUE(PumpEventsUntil([&] { return served; }));
-    EXPECT_TRUE(PumpEventsUntil([this] { return !Page().IsWorkerRunning(); }));
+    EXPECT_TRUE(PumpUntil([&] { return served; }));
+    EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, 120000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(Page().IsBusy());
     EXPECT_TRUE(Enabled(IDC_EC_GENERATE));
     EXPECT_TRUE(Enabled(IDC_EC_FIELD));
     EXPECT_FALSE(Enabled(IDC_EC_ENCODE)) << "the algorithm's own limits come back with the commands";
     EXPECT_EQ(KeyFiles(m_keys.Path()).size(), 6u);
-}
-
-/** openssl's form of an r-then-s ECDSA signature: a DER SEQUENCE of two INTEGERs. */
-std::string DerSignature(const std::string& rs)
-{
-    auto integer = [](std::string value) {
-        value.erase(0, std::min(value.find_first_not_of('\0'), value.size() - 1));
-        if (static_cast<unsigned char>(value[0]) & 0x80)
-            value.insert(value.begin(), '\0');
-        return std::string{0x02, static_cast<char>(value.size())} + value;
-    };
-    const std::string body = integer(rs.substr(0, rs.size() / 2)) + integer(rs.substr(rs.size() / 2));
-    std::string der{0x30};
-    if (body.size() >= 0x80)
-        der += static_cast<char>(0x81);
-    return der + static_cast<char>(body.size()) + body;
 }
 
 bool HaveOpenssl()
@@ -365,7 +350,7 @@ TEST_F(EllipticPage, VerifiesOpensslSignaturesAndOpensslVerifiesThePages)
         const std::string signature = m_data.File(std::string(curve.name) + ".sig");
         Page().SetDlgItemText(IDC_EC_OUTPUT_PATH, signature);
         Click(IDC_EC_SIGN);
-        m_data.Write(std::string(curve.name) + ".der", DerSignature(ReadFileBytes(signature)));
+        m_data.Write(std::string(curve.name) + ".der", EcdsaSignatureToDer(ReadFileBytes(signature)));
         if (HaveOpenssl()) {
             const std::string command = "openssl dgst -sha1 -verify " +
                                         m_keys.File(std::string(curve.name) + ".pub.pem") + " -signature " +
@@ -409,7 +394,7 @@ TEST_F(EllipticPage, VerifiesOpensslSignaturesAndOpensslVerifiesThePages)
             command = "openssl pkeyutl -verify -pubin -keyform DER -inkey " + keys[0] + " -rawin -in " + data +
                       " -sigfile " + signature + " >/dev/null";
         } else {
-            m_data.Write("page.der", DerSignature(ReadFileBytes(signature)));
+            m_data.Write("page.der", EcdsaSignatureToDer(ReadFileBytes(signature)));
             command = std::string("openssl dgst ") + m.dgst + " -verify " + keys[4] + " -signature " +
                       m_data.File("page.der") + " " + data + " >/dev/null";
         }

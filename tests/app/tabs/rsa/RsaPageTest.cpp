@@ -17,9 +17,9 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/RsaPageIds.h"
+#include "tests/app/tabs/KeyPageTestSupport.h"
 #include "tests/app/tabs/rsa/RsaFixtures.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,27 +41,14 @@
 namespace {
 
 using namespace tessarin::ui;
-using tessarin::test::TempDir;
-constexpr int kWorkerTimeoutMs = 120000; // key generation under the sanitizers
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    return tessarin::test::PumpUntil(done, kWorkerTimeoutMs);
-}
+using namespace tessarin::test;
 namespace fs = std::filesystem;
+using Rows = ResultsWatch::Rows;
 
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Unhex(const std::string& hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
 }
 
 std::string Base64(const std::string& bytes, bool url)
@@ -89,117 +76,18 @@ std::string Base64(const std::string& bytes, bool url)
     return out;
 }
 
-void SavePicture(QWidget* window, const std::string& name)
-{
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(window->grab().save(QString::fromStdString("screenshots/" + name + ".png")));
-}
-
-/** Rows of a results window, read (and the window closed) when it shows. */
-struct ResultsWatch
-{
-    std::vector<std::pair<std::string, std::string>> rows;
-    std::string title;
-    std::string picture;
-    std::function<void()> onShow; // runs while the window shows (the worker still waits for it)
-    QTimer timer;
-    ResultsWatch()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* view = modal ? modal->findChild<ReportTableView*>() : nullptr;
-            if (!view)
-                return;
-            title = modal->windowTitle().toStdString();
-            for (int r = 0; r < view->Model()->rowCount(); ++r)
-                rows.emplace_back(view->Model()->CellText(r, 0).toStdString(),
-                                  view->Model()->CellText(r, 1).toStdString());
-            if (!picture.empty())
-                SavePicture(modal, picture);
-            if (onShow)
-                onShow();
-            modal->close();
-        });
-        timer.start();
-    }
-};
-
-class RsaPage : public ::testing::Test
+class RsaPage : public KeyPageWindow
 {
 protected:
-    static void SetUpTestSuite()
+    RsaPage() : KeyPageWindow("Rsa (OAEP SHA1)")
     {
-        Dispatcher::Install();
-        RegisterProgramResources();
-    }
-
-    RsaPage()
-    {
-        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-        MessageBoxSeam::Reset();
-        ShellSeam::SetHook([this](const std::string&, const std::vector<std::string>& paths) {
-            shown = paths;
-            return true;
-        });
-        m_dialog = std::make_unique<CApplicationDialog>();
-        m_dialog->AboutTab().SetAddresses({});
-        QWidget* window = m_dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
-        window->show();
-        auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == "Rsa (OAEP SHA1)")
-                tabs->setCurrentIndex(i);
-        QCoreApplication::processEvents();
         Page().SetDlgItemText(IDC_RSA_KEY_LENGTH, "1024");
         Page().SetDlgItemText(IDC_RSA_KEY_FOLDER, m_keys.Path());
     }
-    ~RsaPage() override
-    {
-        m_dialog->GetWindow()->close();
-        m_dialog.reset();
-        ShellSeam::SetHook(nullptr);
-        unsetenv("XDG_CONFIG_HOME");
-    }
 
+    CPublicKeyPage& KeyPage() override { return m_dialog->RsaTab(); }
     CRsaTab& Page() { return m_dialog->RsaTab(); }
-
-    /** The input type (index of its list) and text, as the user chooses them. */
-    void SetInput(int typeIndex, const std::string& text)
-    {
-        auto* type = m_dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TYPE);
-        type->setCurrentIndex(typeIndex);
-        emit type->activated(typeIndex);
-        QLineEdit* edit = m_dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit();
-        edit->setText(QString::fromStdString(text));
-        emit edit->textEdited(edit->text());
-        QCoreApplication::processEvents();
-    }
-    void Select(int comboId, int index)
-    {
-        auto* combo = Page().GetDlgItemAs<QComboBox>(comboId);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
-    void Tick(int radioId) { Page().GetDlgItemAs<QAbstractButton>(radioId)->click(); }
-
-    /** Clicks a command and waits until its worker has ended; message boxes answer No / OK. */
-    std::vector<MessageBoxSeam::Shown> Click(int id, int answer = IDNO)
-    {
-        MessageBoxSeam::Reset();
-        for (int i = 0; i < 8; ++i)
-            MessageBoxSeam::SetNextAnswer(answer);
-        QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(id), Qt::LeftButton);
-        EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }));
-        QCoreApplication::processEvents();
-        return MessageBoxSeam::Record();
-    }
-    std::string ResultText()
-    {
-        std::string text = Page().GetDlgItemText(IDC_RSA_RESULT);
-        std::erase(text, '\r');
-        return text;
-    }
+    std::string ResultText() { return TextOf(IDC_RSA_RESULT); }
 
     /** The openssl key pair in PEM files, selected on the page. */
     void UseFixtureKeys()
@@ -209,36 +97,8 @@ protected:
         Select(IDC_RSA_KEY_FORMAT, KeyEncoding_Pem);
     }
 
-    static std::vector<std::string> Texts(const std::vector<MessageBoxSeam::Shown>& shown)
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : shown)
-            texts.push_back(box.text);
-        return texts;
-    }
-
-    TempDir m_config, m_keys, m_data;
-    std::unique_ptr<CApplicationDialog> m_dialog;
-    std::vector<std::string> shown;
+    TempDir m_keys, m_data;
 };
-
-std::vector<std::string> KeyFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find("Key_") != std::string::npos)
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-unsigned Mode(const std::string& path)
-{
-    struct stat st
-    {};
-    stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
 
 TEST_F(RsaPage, GeneratesThreeFormsExclusivelyAndConvertsPemBackToDer)
 {
@@ -252,7 +112,7 @@ TEST_F(RsaPage, GeneratesThreeFormsExclusivelyAndConvertsPemBackToDer)
     for (const std::string& file : first) {
         EXPECT_TRUE(std::regex_match(file, name)) << file;
         if (file.starts_with("Private")) {
-            EXPECT_EQ(Mode(m_keys.File(file)), 0600u) << file;
+            EXPECT_EQ(FileMode(m_keys.File(file)), 0600u) << file;
         }
     }
     // Shown in the file manager in the order written: .bin, .hex, PEM; public before private.
@@ -294,7 +154,7 @@ TEST_F(RsaPage, GeneratesThreeFormsExclusivelyAndConvertsPemBackToDer)
     EXPECT_EQ(ReadFile(base + "_DER.bin"), ReadFile(publicBin));
     EXPECT_EQ(ReadFile(privateBase + "_DER.bin"), ReadFile(privateBin));
     EXPECT_EQ(ReadFile(base + "_DER.hex"), hex);
-    EXPECT_EQ(Mode(privateBase + "_DER.bin"), 0600u);
+    EXPECT_EQ(FileMode(privateBase + "_DER.bin"), 0600u);
     EXPECT_EQ(m_dialog->GetStatusText(), "RSA keys conversion success");
 
     // Converting again asks before replacing; No keeps the file and counts as an error.
@@ -354,7 +214,7 @@ TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)
     for (int i = 0; i < 3; ++i) {
         const std::string path = decoded.File(std::to_string(i) + ".txt.rsa.rsa.decoded");
         EXPECT_EQ(ReadFile(path), plain[i]);
-        EXPECT_EQ(Mode(path), 0600u);
+        EXPECT_EQ(FileMode(path), 0600u);
     }
 
     // Sign next to the inputs, then verify the folder's .txt files.
@@ -383,7 +243,6 @@ TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)
         EXPECT_FALSE(Page().IsBusy());
         EXPECT_TRUE(boxes.empty()) << boxes[0].text;
         EXPECT_EQ(watch.title, "RSA Signature checking results");
-        using Rows = std::vector<std::pair<std::string, std::string>>;
         EXPECT_EQ(watch.rows, (Rows{{"0.txt", "Success"}, {"1.txt", "Success"}, {"2.txt", "Success"}}));
     }
     // One file changed: one failure.
@@ -391,7 +250,6 @@ TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)
     {
         ResultsWatch watch;
         Click(IDC_RSA_VERIFY);
-        using Rows = std::vector<std::pair<std::string, std::string>>;
         EXPECT_EQ(watch.rows, (Rows{{"0.txt", "Success"}, {"1.txt", "Failure"}, {"2.txt", "Success"}}));
     }
     // One signature missing: its error line and two rows.
@@ -585,7 +443,7 @@ TEST_F(RsaPage, TwoQuickClicksStartOneWorker)
     EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_ENCODE)->isEnabled());
     EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_CONVERT)->isEnabled());
     EXPECT_FALSE(Page().GenerateKeys()) << "a second start while the first runs";
-    EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }));
+    EXPECT_TRUE(PumpEventsUntil([this] { return !Page().IsWorkerRunning(); }));
     EXPECT_EQ(KeyFiles(m_keys.Path()).size(), 6u);
     EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_GENERATE)->isEnabled());
 }
