@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -392,6 +393,39 @@ TEST_F(RsaPage, WorksWithOpenssl)
                                 m_data.File("page.rsa") + " -out " + m_data.File("openssl.out");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(m_data.File("openssl.out")), rsafixtures::kData);
+}
+
+TEST_F(RsaPage, CancelStopsAFolderBeforeTheNextFile)
+{
+    UseFixtureKeys();
+    constexpr int kFiles = 400;
+    fs::create_directories(m_data.File("many"));
+    for (int i = 0; i < kFiles; ++i)
+        m_data.Write("many/" + std::to_string(i) + ".txt", "file " + std::to_string(i));
+    SetInput(1, m_data.File("many"));
+    m_dialog->GetOptions()->FolderDirectoriesIncludeFiltersEnabled = 1;
+    m_dialog->GetOptions()->FolderDirectoriesIncludeFilters = "*.txt";
+    MessageBoxSeam::Reset();
+    for (int i = 0; i < 4; ++i)
+        MessageBoxSeam::SetNextAnswer(IDOK);
+    auto signatures = [this] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(m_data.File("many")))
+            count += entry.path().extension() == ".sig";
+        return count;
+    };
+    QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_RSA_SIGN), Qt::LeftButton);
+    ASSERT_TRUE(PumpEventsUntil([&] { return signatures() > 0 || !Page().IsWorkerRunning(); }));
+    ASSERT_TRUE(Page().GetDlgItem(IDC_RSA_CANCEL)->isEnabled());
+    QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_RSA_CANCEL), Qt::LeftButton);
+    EXPECT_TRUE(PumpEventsUntil([this] { return !Page().IsWorkerRunning(); }));
+    QCoreApplication::processEvents();
+    EXPECT_LT(signatures(), kFiles);
+    auto* progress = m_dialog->GetWindow()->findChild<QProgressBar*>("progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_LT(progress->value(), 100);
+    EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_CANCEL)->isEnabled());
+    EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_SIGN)->isEnabled());
 }
 
 TEST_F(RsaPage, KeysInfoShowsBothKeysUnselected)
