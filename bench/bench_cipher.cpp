@@ -259,15 +259,29 @@ bool EntryFromFile(const std::string& inPath, uint64_t size, CipherModeId mode, 
     return RunAes(&in, size, &out, mode, error, direction) == 1;
 }
 
+/** Runs the entry between two memory blocks: the engine's own cost, without the file system's. */
+bool EntryInMemory(std::vector<uint8_t>& input, uint64_t size, std::vector<uint8_t>& output, CipherModeId mode,
+                   CipherDirection direction, char* error)
+{
+    CBufferDataProvider in;
+    in.SetBuffer(input.data(), size);
+    in.Open();
+    CBufferDataProvider out;
+    out.SetBuffer(output.data(), output.size());
+    out.SetWritable(1);
+    out.Open();
+    return RunAes(&in, size, &out, mode, error, direction) == 1;
+}
+
 /**
  * Every contender in every iteration: the library in memory (CTR, GCM encryption and decryption), the entry file
- * to file (CTR both ways, GCM both ways), openssl enc CTR file to file. The counters give each mean in ms and
- * each entry's ratio to its library figure (GCM decryption: to the library's one-pass decryption).
+ * to file (CTR both ways, GCM both ways) and between memory blocks, openssl enc CTR file to file. The counters give
+ * each mean in ms and each entry's ratio to its library figure (GCM decryption: to the library's one-pass decryption).
  */
 void AllInOneRun(benchmark::State& state)
 {
     Fixture& f = Files();
-    std::vector<uint8_t> out(kFileSize);
+    std::vector<uint8_t> out(kFileSize + 16); // room for a tag
     char error[1024];
     enum
     {
@@ -279,6 +293,9 @@ void AllInOneRun(benchmark::State& state)
         kGcmEnc,
         kGcmDec,
         kOpensslCtr,
+        kMemCtrEnc,
+        kMemGcmEnc,
+        kMemGcmDec,
         kCount
     };
     double seconds[kCount] = {};
@@ -344,6 +361,24 @@ void AllInOneRun(benchmark::State& state)
         if (failed)
             break;
 
+        const EntryRun inMemory[] = {
+            {kMemCtrEnc, nullptr, kFileSize, CipherModeId::CTR, CipherDirection::Encrypt},
+            {kMemGcmEnc, nullptr, kFileSize, CipherModeId::GCM, CipherDirection::Encrypt},
+            {kMemGcmDec, nullptr, kFileSize + 16, CipherModeId::GCM, CipherDirection::Decrypt},
+        };
+        for (const EntryRun& run : inMemory) {
+            std::vector<uint8_t>& source = run.slot == kMemGcmDec ? f.sealedBytes : f.bytes;
+            t = std::chrono::steady_clock::now();
+            if (!EntryInMemory(source, run.size, out, run.mode, run.direction, error)) {
+                state.SkipWithError(error);
+                failed = true;
+                break;
+            }
+            seconds[run.slot] += Seconds(t);
+        }
+        if (failed)
+            break;
+
         unlink(f.output.c_str());
         t = std::chrono::steady_clock::now();
         if (tessarin::bench::RunTool({"openssl", "enc", "-aes-256-ctr", "-K", keyHex, "-iv", ivHex, "-in", f.input,
@@ -356,7 +391,8 @@ void AllInOneRun(benchmark::State& state)
     }
     const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     const char* names[kCount] = {"lib_ctr_ms",       "lib_gcm_enc_ms",   "lib_gcm_dec_ms",   "entry_ctr_enc_ms",
-                                 "entry_ctr_dec_ms", "entry_gcm_enc_ms", "entry_gcm_dec_ms", "openssl_ctr_ms"};
+                                 "entry_ctr_dec_ms", "entry_gcm_enc_ms", "entry_gcm_dec_ms", "openssl_ctr_ms",
+                                 "mem_ctr_enc_ms",   "mem_gcm_enc_ms",   "mem_gcm_dec_ms"};
     for (int i = 0; i < kCount; ++i)
         state.counters[names[i]] = seconds[i] / n * 1000;
     state.counters["ratio_ctr_enc"] = seconds[kCtrEnc] / seconds[kLibCtr];
@@ -364,6 +400,9 @@ void AllInOneRun(benchmark::State& state)
     state.counters["ratio_gcm_enc"] = seconds[kGcmEnc] / seconds[kLibGcmEnc];
     state.counters["ratio_gcm_dec"] = seconds[kGcmDec] / seconds[kLibGcmDec];
     state.counters["ctr_vs_openssl"] = seconds[kCtrEnc] / seconds[kOpensslCtr];
+    state.counters["mem_ratio_ctr_enc"] = seconds[kMemCtrEnc] / seconds[kLibCtr];
+    state.counters["mem_ratio_gcm_enc"] = seconds[kMemGcmEnc] / seconds[kLibGcmEnc];
+    state.counters["mem_ratio_gcm_dec"] = seconds[kMemGcmDec] / seconds[kLibGcmDec];
 }
 
 void BM_AES256_AllInOneRun(benchmark::State& s)

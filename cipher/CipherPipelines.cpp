@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 using namespace tessarin::cipher;
 
@@ -259,7 +260,7 @@ int RunGcmDecryption(IDataProvider* input, uint64_t start, uint64_t size, const 
                 throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, kAuthFailureText);
         }
 
-        // Second reading: the counter mode alone on this thread while the reader's thread hashes again, in case
+        // Second reading: the counter mode alone on this thread, while a thread of its own hashes again, in case
         // the input changed since it was checked.
         GhashFeed recheck(writeTagger, authData, authDataLength, cipherLength, tagLength);
         CryptoPP::byte counter[16];
@@ -268,16 +269,55 @@ int RunGcmDecryption(IDataProvider* input, uint64_t start, uint64_t size, const 
         Inc32Counter ctr(cipher, counter);
         sink = std::make_unique<ThreadedProviderSink>(output, size > kChunkSize);
         {
-            WindowReader reader(input, start, size, [&recheck](const Chunk& chunk) { recheck.Feed(chunk); });
-            while (const Chunk* chunk = reader.Next()) {
-                const size_t part = recheck.CipherPart(*chunk);
-                if (part == 0)
-                    continue;
-                size_t space = part;
-                CryptoPP::byte* target = sink->CreatePutSpace(space);
-                ctr.ProcessData(target, chunk->bytes.data(), part);
-                sink->Put(target, part);
+            WindowReader reader(input, start, size);
+            ChunkQueue toHash;
+            std::exception_ptr hashError;
+            std::thread hasher;
+            struct Joiner
+            {
+                ChunkQueue& queue;
+                std::thread& thread;
+                ~Joiner()
+                {
+                    queue.Close();
+                    if (thread.joinable())
+                        thread.join();
+                }
+            } joiner{toHash, hasher};
+            if (size > kChunkSize) {
+                hasher = std::thread([&] {
+                    while (const Chunk* chunk = toHash.Pop()) {
+                        if (!hashError) {
+                            try {
+                                recheck.Feed(*chunk);
+                            } catch (...) {
+                                hashError = std::current_exception();
+                            }
+                        }
+                        reader.Release(chunk);
+                    }
+                });
             }
+            while (const Chunk* chunk = reader.Take()) {
+                const size_t part = recheck.CipherPart(*chunk);
+                if (part != 0) {
+                    size_t space = part;
+                    CryptoPP::byte* target = sink->CreatePutSpace(space);
+                    ctr.ProcessData(target, chunk->bytes.data(), part);
+                    sink->Put(target, part);
+                }
+                if (hasher.joinable()) {
+                    toHash.Push(const_cast<Chunk*>(chunk));
+                } else {
+                    recheck.Feed(*chunk);
+                    reader.Release(chunk);
+                }
+            }
+            toHash.Close();
+            if (hasher.joinable())
+                hasher.join();
+            if (hashError)
+                std::rethrow_exception(hashError);
         }
         sink->Finish();
         if (!recheck.TagHolds(h))

@@ -41,8 +41,8 @@ void ChunkQueue::Close()
 
 // --- Reading ----------------------------------------------------------------------------------------------------
 
-WindowReader::WindowReader(IDataProvider* input, uint64_t start, uint64_t size, ChunkHook onRead)
-    : m_input(input), m_start(start), m_size(size), m_onRead(std::move(onRead))
+WindowReader::WindowReader(IDataProvider* input, uint64_t start, uint64_t size)
+    : m_input(input), m_start(start), m_size(size)
 {
     if (size == 0)
         return;
@@ -100,14 +100,6 @@ void WindowReader::Run()
             break; // stopped
         if (!ReadChunk(*chunk, offset))
             break;
-        if (m_onRead) {
-            try {
-                m_onRead(*chunk);
-            } catch (...) {
-                m_hookError = std::current_exception();
-                break;
-            }
-        }
         offset += chunk->length;
         m_full.Push(chunk);
     }
@@ -116,31 +108,38 @@ void WindowReader::Run()
 
 const Chunk* WindowReader::Next()
 {
-    if (m_thread.joinable()) {
-        if (m_current)
-            m_free.Push(m_current);
-        m_current = m_full.Pop();
-    } else if (!m_failed && m_next < m_size) {
-        m_current = &m_chunks[0];
-        if (ReadChunk(*m_current, m_next)) {
-            m_next += m_current->length;
-            if (m_onRead)
-                m_onRead(*m_current);
-        } else {
-            m_current = nullptr;
-        }
-    } else {
-        m_current = nullptr;
-    }
-    if (!m_current) {
-        // The reader closes its queue only after its last write to these members.
-        if (m_hookError)
-            std::rethrow_exception(m_hookError);
-        if (m_failed) {
-            throw CryptoPP::Exception(CryptoPP::Exception::IO_ERROR, kReadErrorText + std::to_string(m_failedOffset));
-        }
-    }
+    if (m_current)
+        Release(m_current);
+    m_current = nullptr;
+    m_current = const_cast<Chunk*>(Take());
     return m_current;
+}
+
+void WindowReader::Release(const Chunk* chunk)
+{
+    if (chunk && m_thread.joinable())
+        m_free.Push(const_cast<Chunk*>(chunk));
+}
+
+const Chunk* WindowReader::Take()
+{
+    Chunk* chunk = nullptr;
+    if (m_thread.joinable()) {
+        chunk = m_full.Pop();
+    } else if (!m_failed && m_next < m_size) {
+        chunk = &m_chunks[0];
+        if (ReadChunk(*chunk, m_next)) {
+            m_next += chunk->length;
+        } else {
+            chunk = nullptr;
+        }
+    }
+    if (!chunk) {
+        // The reader closes its queue only after its last write to these members.
+        if (m_failed)
+            throw CryptoPP::Exception(CryptoPP::Exception::IO_ERROR, kReadErrorText + std::to_string(m_failedOffset));
+    }
+    return chunk;
 }
 
 // --- Writing ----------------------------------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +22,7 @@ namespace tessarin::cipher {
 // page cache. Three of them per direction let reading, ciphering and writing overlap with memory flat in the size.
 inline constexpr uint64_t kChunkSize = 1u << 20;
 inline constexpr int kChunkCount = 3;
+inline constexpr int kReadChunkCount = 4; // a reading may have two consumers
 
 struct Chunk
 {
@@ -47,23 +47,25 @@ private:
 };
 
 /**
- * Delivers [start, start + size) of input in order, in chunks of at most 1 MiB. A window larger than one chunk is
- * read ahead by a thread of its own, which also runs onRead (when given) over each chunk before handing it on. A
- * window that the input cannot deliver in full (a failed read, or an input that ended early) fails with
- * "Error reading offset " and the offset reached, so a cut input never passes for a whole one.
+ * Delivers [start, start + size) of input in order, in chunks of at most 1 MiB: a window larger than one chunk is
+ * read ahead by a thread of its own, a smaller one on the caller's thread. A window that the input cannot deliver
+ * in full (a failed read, or an input that ended early) fails with "Error reading offset " and the offset reached,
+ * so a cut input never passes for a whole one.
  */
 class WindowReader
 {
 public:
-    using ChunkHook = std::function<void(const Chunk&)>;
-
-    WindowReader(IDataProvider* input, uint64_t start, uint64_t size, ChunkHook onRead = {});
+    WindowReader(IDataProvider* input, uint64_t start, uint64_t size);
     ~WindowReader();
     WindowReader(const WindowReader&) = delete;
     WindowReader& operator=(const WindowReader&) = delete;
 
     /** The next chunk (valid until the next call), or null at the end; throws CryptoPP::Exception on failure. */
     const Chunk* Next();
+
+    /** Like Next, but the chunk stays valid until it is given to Release (from any thread). */
+    const Chunk* Take();
+    void Release(const Chunk* chunk);
 
 private:
     bool ReadChunk(Chunk& chunk, uint64_t offset);
@@ -73,15 +75,13 @@ private:
     IDataProvider* m_input;
     uint64_t m_start;
     uint64_t m_size;
-    ChunkHook m_onRead;
-    Chunk m_chunks[kChunkCount];
+    Chunk m_chunks[kReadChunkCount];
     ChunkQueue m_free;
     ChunkQueue m_full;
     Chunk* m_current = nullptr;
     uint64_t m_next = 0; // the next window offset read without a thread
     bool m_failed = false;
     uint64_t m_failedOffset = 0;
-    std::exception_ptr m_hookError;
     std::thread m_thread;
 };
 

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows larger than a chunk go through the reader and writer threads: order, every mode, and failures on
+// either side end the call with their text instead of hanging it.
+#include "CipherTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cryptopp/aes.h>
+#include <cryptopp/gcm.h>
+#include <cryptopp/modes.h>
+
+using namespace tessarin::test;
+
+namespace {
+
+const Bytes kKey(16, 'K');
+const Bytes kNonce = FromHex("101112131415161718191A1B");
+
+Bytes Pattern(size_t size)
+{
+    Bytes out(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        out[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    return out;
+}
+
+TEST(CipherThreadedWindow, ChunksKeepTheirOrderInEveryMode)
+{
+    const Bytes plain = Pattern((4 << 20) + 13);
+
+    // Against the library over the whole message in one call.
+    Bytes ctr(plain.size(), '\0');
+    CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption lib;
+    lib.SetKeyWithIV(Data(kKey), kKey.size(), Data(Bytes(16, 'n')), 16);
+    lib.ProcessData(reinterpret_cast<CryptoPP::byte*>(ctr.data()), Data(plain), plain.size());
+    const CipherCall ctrCall{kKey, Bytes(16, 'n'), {}, 0, CipherModeId::CTR, CipherPadding::None};
+    EXPECT_TRUE(Encrypt(RowNamed("AES"), ctrCall, plain).output == ctr);
+
+    Bytes gcm(plain.size() + 16, '\0');
+    CryptoPP::GCM<CryptoPP::AES>::Encryption libGcm;
+    libGcm.SetKeyWithIV(Data(kKey), kKey.size(), Data(kNonce), kNonce.size());
+    libGcm.EncryptAndAuthenticate(reinterpret_cast<CryptoPP::byte*>(gcm.data()),
+                                  reinterpret_cast<CryptoPP::byte*>(gcm.data()) + plain.size(), 16, Data(kNonce),
+                                  kNonce.size(), Data(Bytes("aad")), 3, Data(plain), plain.size());
+    const CipherCall gcmCall{kKey, kNonce, "aad", 0, CipherModeId::GCM, CipherPadding::None};
+    EXPECT_TRUE(Encrypt(RowNamed("AES"), gcmCall, plain).output == gcm);
+    const CipherResult opened = Decrypt(RowNamed("AES"), gcmCall, gcm);
+    EXPECT_EQ(opened.authOK, 1) << opened.error;
+    EXPECT_TRUE(opened.output == plain);
+
+    for (CipherModeId mode : {CipherModeId::CBC, CipherModeId::CFB, CipherModeId::CCM, CipherModeId::EAX}) {
+        SCOPED_TRACE(CipherModeTable[static_cast<int>(mode)].shortName);
+        const CipherCall call{kKey, kNonce, "aad", 0, mode, CipherPadding::Default};
+        const CipherResult sealed = Encrypt(RowNamed("ARIA"), call, plain);
+        ASSERT_EQ(sealed.result, 1) << sealed.error;
+        const CipherResult back = Decrypt(RowNamed("ARIA"), call, sealed.output);
+        ASSERT_EQ(back.result, 1) << back.error;
+        EXPECT_TRUE(back.output == plain);
+    }
+}
+
+/** A growing block whose writes fail from a given offset on. */
+class FailingOutput : public CExpandableBufferDataProvider
+{
+public:
+    explicit FailingOutput(uint64_t failFrom) : m_failFrom(failFrom)
+    {
+        Reset(4096);
+        SetWritable(1);
+        Open();
+    }
+    int Write(uint64_t offset, uint64_t count, const void* data, uint64_t* written) override
+    {
+        if (offset + count > m_failFrom) {
+            if (written)
+                *written = 0;
+            return 0;
+        }
+        return CExpandableBufferDataProvider::Write(offset, count, data, written);
+    }
+
+private:
+    uint64_t m_failFrom;
+};
+
+TEST(CipherThreadedWindow, FailedWritesAndReadsEndTheCallWithTheirText)
+{
+    const Bytes plain = Pattern(6 << 20);
+    const CipherCall gcmCall{kKey, kNonce, {}, 0, CipherModeId::GCM, CipherPadding::None};
+    const Bytes sealed = Encrypt(RowNamed("AES"), gcmCall, plain).output;
+    for (CipherModeId mode : {CipherModeId::CTR, CipherModeId::GCM}) {
+        for (CipherDirection direction : {CipherDirection::Encrypt, CipherDirection::Decrypt}) {
+            SCOPED_TRACE(std::string(CipherModeTable[static_cast<int>(mode)].shortName) +
+                         (direction == CipherDirection::Encrypt ? " encrypt" : " decrypt"));
+            const Bytes& input = mode == CipherModeId::GCM && direction == CipherDirection::Decrypt ? sealed : plain;
+            InputBlock in(input);
+            FailingOutput out(3 << 20);
+            char error[1024];
+            int32_t flag = -1;
+            EXPECT_EQ(RowNamed("AES").entry.block(in.Provider(), 0, input.size(), &out, Data(kKey), kKey.size(),
+                                                  Data(kNonce), kNonce.size(), nullptr, 0, 0, mode, CipherPadding::None,
+                                                  direction, &flag, error, sizeof error),
+                      0);
+            EXPECT_EQ(std::string(error).rfind("IDataProviderSink: error writing to DataProvider", 0), 0u) << error;
+            EXPECT_EQ(flag, 0);
+        }
+    }
+}
+
+} // namespace
