@@ -45,6 +45,7 @@ using namespace tessarin::ui;
 using namespace tessarin::test;
 namespace fs = std::filesystem;
 using Rows = ResultsWatch::Rows;
+constexpr int kWorkerTimeoutMs = 120000; // key generation under the sanitizers
 
 std::string ReadFile(const std::string& path)
 {
@@ -415,10 +416,10 @@ TEST_F(RsaPage, CancelStopsAFolderBeforeTheNextFile)
         return count;
     };
     QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_RSA_SIGN), Qt::LeftButton);
-    ASSERT_TRUE(PumpEventsUntil([&] { return signatures() > 0 || !Page().IsWorkerRunning(); }));
+    ASSERT_TRUE(PumpUntil([&] { return signatures() > 0 || !Page().IsWorkerRunning(); }, kWorkerTimeoutMs));
     ASSERT_TRUE(Page().GetDlgItem(IDC_RSA_CANCEL)->isEnabled());
     QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_RSA_CANCEL), Qt::LeftButton);
-    EXPECT_TRUE(PumpEventsUntil([this] { return !Page().IsWorkerRunning(); }));
+    EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, kWorkerTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_LT(signatures(), kFiles);
     auto* progress = m_dialog->GetWindow()->findChild<QProgressBar*>("progress");
@@ -477,7 +478,7 @@ TEST_F(RsaPage, TwoQuickClicksStartOneWorker)
     EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_ENCODE)->isEnabled());
     EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_CONVERT)->isEnabled());
     EXPECT_FALSE(Page().GenerateKeys()) << "a second start while the first runs";
-    EXPECT_TRUE(PumpEventsUntil([this] { return !Page().IsWorkerRunning(); }));
+    EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, kWorkerTimeoutMs));
     EXPECT_EQ(KeyFiles(m_keys.Path()).size(), 6u);
     EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_GENERATE)->isEnabled());
 }
