@@ -35,31 +35,49 @@ std::string WithLineFeeds(std::string text)
 
 } // namespace
 
-/** The page's answers to its worker: everything through the host, the dispatcher and the message boxes. */
+/**
+ * The page's answers to its worker. The page may end while the worker runs: it is reached only inside
+ * CWorker's OnGui and Post, which skip a page that has gone.
+ */
 class CBase64Tab::WorkerUi final : public IBase64WorkerUi
 {
 public:
-    explicit WorkerUi(CBase64Tab& page) : m_page(page) {}
+    WorkerUi(CBase64Tab* page, CWorker& worker) : m_page(page), m_worker(worker) {}
 
-    void SetStatusText(const std::string& text) override { m_page.GetHost()->SetStatusText(text); }
-    void SetProgress(int percentage) override { m_page.GetHost()->SetProgress(percentage); }
-    void SetWaitCursor(bool on) override { m_page.SetWaitCursor(on); }
-    const tessarin::sys::Event& CancelEvent() override { return m_page.CancelEvent(); }
-    void ShowError(const std::string& text) override { m_page.ShowError(text); }
-    void ShowInformation(const std::string& text) override { m_page.ShowMessage(text, MessageKindInformation); }
+    void SetStatusText(const std::string& text) override { m_worker.SetStatusText(text); }
+    void SetProgress(int percentage) override { m_worker.SetProgress(percentage); }
+    void SetWaitCursor(bool on) override
+    {
+        m_worker.Post([page = m_page, on] { page->SetWaitCursor(on); });
+    }
+    const tessarin::sys::Event& CancelEvent() override { return m_worker.CancelEvent(); }
+    void ShowError(const std::string& text) override
+    {
+        m_shownError = true;
+        m_worker.ShowMessage(text, MessageKindError);
+    }
+    void ShowInformation(const std::string& text) override { m_worker.ShowMessage(text, MessageKindInformation); }
     bool AskQuestion(const std::string& text) override
     {
-        return m_page.ShowMessage(text, MessageKindQuestion) == tessarin::ui::IDYES;
+        return m_worker.ShowMessage(text, MessageKindQuestion) == tessarin::ui::IDYES;
     }
     // The page's texts end their lines with "\r\n"; the box wants one line feed.
-    void ShowResult(const std::string& text) override { m_page.SetDlgItemText(IDC_BASE64_RESULT, WithLineFeeds(text)); }
+    void ShowResult(const std::string& text) override
+    {
+        m_worker.OnGui(
+            [page = m_page, shown = WithLineFeeds(text)] { page->SetDlgItemText(IDC_BASE64_RESULT, shown); });
+    }
     void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
     {
         OpenFolderAndSelectFiles(folder, files);
     }
 
+    bool ShownError() const { return m_shownError; }
+
 private:
-    CBase64Tab& m_page;
+    CBase64Tab* m_page;
+    CWorker& m_worker;
+    bool m_shownError = false;
 };
 
 bool CBase64Tab::OnInitDialog()
@@ -196,9 +214,12 @@ void CBase64Tab::StartCommand(bool encode)
             history->Save();
         }
     }
-    StartWorker([this, request, source](CWorker&) {
-        WorkerUi ui(*this);
+    StartWorker([page = this, request, source](CWorker& worker) {
+        WorkerUi ui(page, worker);
         RunBase64(request, *source, ui);
+        // The run's errors were shown in their boxes already.
+        if (ui.ShownError())
+            worker.Fail();
     });
 }
 

@@ -127,9 +127,9 @@ std::vector<std::uint8_t> TypedTextToBytes(int kind, std::string_view text)
 std::vector<std::uint8_t> ReadTypedBuffer(const CComboBoxControl& typeCombo, const CDialogBase& dialog, int editId)
 {
     // Index and text are read together on the GUI thread, so that they belong to one moment.
-    std::pair<int, std::string> typed =
-        Dispatcher::Invoke([&] { return std::make_pair(typeCombo.GetSelection(), dialog.GetDlgItemText(editId)); },
-                           std::make_pair(-1, std::string()));
+    std::pair<int, std::string> typed = Dispatcher::Invoke(
+        dialog.GetLifeToken(), [&] { return std::make_pair(typeCombo.GetSelection(), dialog.GetDlgItemText(editId)); },
+        std::make_pair(-1, std::string()));
     return TypedTextToBytes(typed.first, typed.second);
 }
 

@@ -156,6 +156,7 @@ TEST_F(Base64Page, EncodeAFileIntoTheBoxWithLinesOf72OrInUrlMode)
     Run(IDC_BASE64_ENCODE);
     EXPECT_EQ(Result(), std::string("Base64 encoded result (text):\n") + kSampleBase64);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation Completed"});
+    EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Finished);
     EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
     EXPECT_EQ(m_dialog->GetWindow()->findChild<QProgressBar*>()->value(), 100);
 
@@ -208,6 +209,7 @@ TEST_F(Base64Page, DecodeIntoTheBoxShowsHexThenTheTextReading)
     EXPECT_EQ(boxes[0].rfind("The following errors occured:\r\nBase64 decoding: invalid character 0x2A", 0), 0u)
         << boxes[0];
     EXPECT_EQ(Result(), "");
+    EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Failed);
 }
 
 TEST_F(Base64Page, FolderBesideEachInputThenDecodedBack)
@@ -375,6 +377,7 @@ TEST_F(Base64Page, CancelStopsAFolderBeforeItsNextFile)
         written += fs::exists(m_data.File("in/f" + std::to_string(i) + ".b64")) ? 1 : 0;
     EXPECT_LT(written, kFiles);
     EXPECT_TRUE(Boxes().empty()) << "no success box after a cancel";
+    EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Cancelled);
     EXPECT_LT(m_dialog->GetWindow()->findChild<QProgressBar*>()->value(), 100);
     EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
     EXPECT_FALSE(cancel->isEnabled());
