@@ -45,6 +45,12 @@ inline std::string Unhex(const std::string& hex)
     return bytes;
 }
 
+/** PumpUntil with room for a command over a folder. */
+inline bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs = 120000)
+{
+    return PumpUntil(done, timeoutMs);
+}
+
 /** A picture of window in screenshots/ of the test's working folder. */
 inline void SavePicture(QWidget* window, const std::string& name)
 {
@@ -167,7 +173,7 @@ protected:
         for (int i = 0; i < 8; ++i)
             ui::MessageBoxSeam::SetNextAnswer(answer);
         QTest::mouseClick(KeyPage().GetDlgItemAs<QAbstractButton>(id), Qt::LeftButton);
-        EXPECT_TRUE(PumpUntil([this] { return !KeyPage().IsWorkerRunning(); }, 120000));
+        EXPECT_TRUE(PumpEventsUntil([this] { return !KeyPage().IsWorkerRunning(); }));
         QCoreApplication::processEvents();
         return ui::MessageBoxSeam::Record();
     }

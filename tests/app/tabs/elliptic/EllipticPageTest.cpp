@@ -304,7 +304,7 @@ TEST_F(EllipticPage, KeyGenerationKeepsTheWindowResponsive)
     bool served = false;
     QTimer::singleShot(0, [&served] { served = true; });
     EXPECT_TRUE(PumpUntil([&] { return served; }));
-    EXPECT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, 120000));
+    EXPECT_TRUE(PumpEventsUntil([this] { return !Page().IsWorkerRunning(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(Page().IsBusy());
     EXPECT_TRUE(Enabled(IDC_EC_GENERATE));
