@@ -19,14 +19,12 @@ namespace fs = std::filesystem;
 
 /** Lowest first: platform/sys; data; the engines; window-free framework; framework windows; the program. */
 const std::map<std::string, int> kRanks = {
-    {"tessarin_sys", 0},       {"tessarin_data", 1},      {"tessarin_ui", 1},
-    {"tessarin_hashing", 2},   {"tessarin_cipher", 2},    {"tessarin_publickey", 2},
-    {"tessarin_engine", 2},    {"tessarin_framework", 3}, {"tessarin_framework_ui", 4},
-    {"tessarin_resources", 4}, {"tessarin_app", 5},
+    {"tessarin_sys", 0},          {"tessarin_data", 1},      {"tessarin_ui", 1},     {"tessarin_hashing", 2},
+    {"tessarin_cipher", 2},       {"tessarin_publickey", 2}, {"tessarin_engine", 2}, {"tessarin_framework", 3},
+    {"tessarin_framework_ui", 4}, {"tessarin_resources", 4}, {"tessarin_app", 5},
 };
 /** The layers that may include Qt. */
-const std::set<std::string> kQtLayers = {"tessarin_ui", "tessarin_resources", "tessarin_framework_ui",
-                                         "tessarin_app"};
+const std::set<std::string> kQtLayers = {"tessarin_ui", "tessarin_resources", "tessarin_framework_ui", "tessarin_app"};
 
 struct Layer
 {
