@@ -3,6 +3,7 @@
 
 #include "cipher/CipherErrors.h"
 #include "data/IDataProvider.h"
+#include "platform/sys/Thread.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/authenc.h>
@@ -98,7 +99,7 @@ void ReadWindow(IDataProvider* input, uint64_t start, uint64_t size, const Chunk
         }
     } joiner{toAside, asideThread};
     if (aside && size > kChunkSize) {
-        asideThread = std::thread([&] {
+        asideThread = tessarin::sys::StartJoinableThread([&] {
             while (const Chunk* chunk = toAside.Pop()) {
                 if (!asideError) {
                     try {
