@@ -7,6 +7,7 @@
 #include "app/ITabHost.h"
 #include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
+#include "app/tabs/CHashTab.h"
 #include "app/tabs/CRsaTab.h"
 #include "app/tabs/CEllipticTab.h"
 #include "framework/ui/CComboBoxControl.h"
@@ -63,6 +64,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CHashTab& HashTab() { return m_hashTab; }
     CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
     CEllipticTab& EllipticTab() { return m_ellipticTab; }
@@ -132,6 +134,7 @@ private:
     int m_tabsTop = 0;
 
     // The working pages (destroyed before the members above).
+    CHashTab m_hashTab{this};
     CRsaTab m_rsaTab{this};
     CEllipticTab m_ellipticTab{this};
 };
