@@ -148,8 +148,7 @@ bool CHashTab::OnClose()
 {
     if (COptions* options = GetHost() ? GetHost()->GetOptions() : nullptr) {
         options->SelectedHashes.clear();
-        for (int row = 0; row < m_list->GetItemCount() && options->SelectedHashes.size() < HashAlgorithmCount;
-             ++row)
+        for (int row = 0; row < m_list->GetItemCount() && options->SelectedHashes.size() < HashAlgorithmCount; ++row)
             if (const HashAlgorithmEntry* entry = RowEntry(row); entry && m_list->IsItemChecked(row))
                 options->SelectedHashes.push_back(entry->id);
         options->HashOutputType = GetOutputMode();
@@ -485,9 +484,7 @@ void CHashTab::UpdateCrcCustomRowName(const CrcParameters* d, int row)
 
 // ---- the commands ----
 
-void CHashTab::StartCommand(int)
-{
-}
+void CHashTab::StartCommand(int) {}
 
 // ---- dialogs ----
 

@@ -261,7 +261,10 @@ TEST_F(HashPage, CrcCustomFieldsAreEachJudgedByThemselves)
         {"65", "0x107", "0", "0", false, 16, 0x107, {"Invalid Crc Custom length"}},
         {"0", "0x07", "0", "0", false, 16, 0x07, {"Invalid Crc Custom length"}},
         {"8", "zz", "0", "0", false, 8, 0x07, {"Invalid Crc Custom polynom"}},
-        {"", "", " ", "\t",
+        {"",
+         "",
+         " ",
+         "\t",
          false,
          8,
          0x07,
@@ -353,7 +356,8 @@ TEST_F(HashPage, DropsAndBrowseDialogs)
 {
     Start();
     SetInput(0, m_data.Write("a.txt", "a"));
-    const std::string single = m_data.Write("data.bin.SHA256", "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08");
+    const std::string single =
+        m_data.Write("data.bin.SHA256", "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08");
     Page().SetVerifyMode(1);
     DropOn(IDC_HASH_VERIFY_VALUE, {single, m_data.File("other")});
     EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_VERIFY_VALUE),
