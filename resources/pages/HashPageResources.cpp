@@ -3,6 +3,7 @@
 #include "platform/ui/Icons.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/HashPageIds.h"
+#include "resources/pages/HashVerifyResultsIds.h"
 #include "resources/pages/PageResources.h"
 
 using namespace tessarin::ui;
@@ -84,6 +85,14 @@ constexpr IconSource kIcons[] = {
     {IDI_HASH_COPY_SELECTED, "theme:edit-copy"},      {IDI_HASH_COPY_ALL, "theme:edit-copy"},
 };
 
+// "Hash Verifying Results" (template 144, also the key pages' signature results): one list filling the window.
+constexpr ControlTemplate kVerifyResultsControls[] = {
+    {ControlKind::ListView, IDC_VERIFY_RESULTS_LIST, nullptr, 0, 0, 481, 293, style::TabStop | style::GridLines},
+};
+constexpr DialogTemplate kVerifyResults{"Hash Verifying Results", 481, 293,
+                                        dialogstyle::SystemMenu | dialogstyle::Resizable | dialogstyle::MaximizeBox,
+                                        kVerifyResultsControls};
+
 } // namespace
 
 void RegisterHashPageResources()
@@ -92,4 +101,5 @@ void RegisterHashPageResources()
     for (const IconSource& icon : kIcons)
         if (LoadIconById(icon.id).isNull())
             RegisterIcon(icon.id, icon.source);
+    RegisterDialogTemplate(IDD_VERIFY_RESULTS, kVerifyResults);
 }
