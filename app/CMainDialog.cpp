@@ -7,6 +7,7 @@
 #include "framework/ui/CWorkingPage.h"
 #include "framework/ui/SettingsSaveReport.h"
 #include "framework/ui/ShellDialogs.h"
+#include "platform/sys/Directory.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
@@ -23,8 +24,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 using namespace tessarin::ui;
 
 namespace {
@@ -34,13 +33,6 @@ constexpr int kFolderCheckDelayMs = 300;
 const char* const kHistorySections[] = {"InputFileHistory", "InputFolderHistory", "InputHexBufferHistory",
                                         "InputStringHistory"};
 const char* const kInputTypeItems[] = {"File(s)", "Folder", "Hex Buffer", "Ascii String", "Unicode String"};
-
-bool IsExistingFolder(const std::string& path)
-{
-    struct stat st
-    {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
@@ -226,7 +218,7 @@ bool CMainDialog::TextNamesFolder(const std::string& text)
     if (m_inputType != InputType_File && m_inputType != InputType_FileList)
         return false;
     for (const std::string& piece : SplitAt(text, ';'))
-        if (IsExistingFolder(piece))
+        if (tessarin::sys::IsDirectory(piece))
             return true;
     return false;
 }
@@ -398,11 +390,8 @@ bool CMainDialog::OnInitDialog()
 
 void CMainDialog::AddWorkingPages()
 {
-    // The working pages, members of this class, in this order as each one is built:
-    //   "Hash / Sum / CRC" (IDD_HASH, IDI_HASH), "Cipher" (IDD_CIPHER, IDI_CIPHER),
-    //   "Rsa (OAEP SHA1)" (IDD_RSA, IDI_RSA), "Elliptic" (IDD_ELLIPTIC, IDI_ELLIPTIC),
-    //   "Base64" (IDD_BASE64, IDI_BASE64);
-    // each with AddPage(&page, title, template, icon) and m_workingPages.push_back(&page).
+    AddPage(&m_hashTab, "Hash / Sum / CRC", IDD_HASH, IDI_HASH);
+    m_workingPages.push_back(&m_hashTab);
     AddPage(&m_cipherTab, "Cipher", IDD_CIPHER, IDI_CIPHER);
     m_workingPages.push_back(&m_cipherTab);
     AddPage(&m_rsaTab, "Rsa (OAEP SHA1)", IDD_RSA, IDI_RSA);
@@ -591,7 +580,7 @@ void CMainDialog::OnDropFiles(const std::vector<std::string>& paths, QPoint pos)
 
     int type = InputType_FileList;
     if (paths.size() == 1)
-        type = IsExistingFolder(paths[0]) ? InputType_Folder : InputType_File;
+        type = tessarin::sys::IsDirectory(paths[0]) ? InputType_Folder : InputType_File;
     if (type != m_inputType) {
         TypeCombo()->setCurrentIndex(InputTypeToComboIndex(type));
         SetInputType(type);
