@@ -40,6 +40,9 @@ public:
     /** True after a successful Init. */
     bool IsReady() const { return m_ready; }
 
+    /** The model taken by the last successful Init (its width says how many hex digits a value has). */
+    const CrcParameters& GetModel() const { return m_model; }
+
     /** The CRC of length bytes at data; 0 when the engine is not ready. */
     uint64_t ComputeBuffer(const uint8_t* data, size_t length) const;
 
