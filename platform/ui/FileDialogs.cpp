@@ -34,9 +34,12 @@ QStringList NameFilters(const FileDialogRequest& request)
 {
     QStringList filters;
     for (const auto& [name, patterns] : request.filters) {
-        QString p = QString::fromStdString(patterns);
-        p.replace(';', ' ');
-        filters << QString::fromStdString(name) + " (" + p + ")";
+        QStringList list = QString::fromStdString(patterns).split(';', Qt::SkipEmptyParts);
+        // "*.*" means every file; as a Qt pattern it would hide the names without a dot.
+        for (QString& pattern : list)
+            if (pattern.trimmed() == "*.*")
+                pattern = "*";
+        filters << QString::fromStdString(name) + " (" + list.join(' ') + ")";
     }
     return filters;
 }

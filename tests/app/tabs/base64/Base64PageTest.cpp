@@ -2,7 +2,7 @@
 // The "Base64" page in the main window on the offscreen platform: encoding a file into the result box (lines
 // as `base64 -w 72` gives them, URL mode on one line), decoding into it (hex with the ASCII or the UTF-16
 // reading), folders and lists written beside the inputs or into one new folder and decoded back, a missing
-// file in a list, an output that is the input refused, older outputs replaced whole, and cancel.
+// or unreadable file in a list, an output that is the input refused, older outputs replaced whole, and cancel.
 #include "app/CApplicationDialog.h"
 #include "app/tabs/Base64Worker.h"
 #include "app/tabs/CBase64Tab.h"
@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessarin::test {
@@ -275,19 +276,34 @@ TEST_F(Base64Page, FolderIntoOneNewFolderThenDecodedBackAndShown)
     EXPECT_EQ(combo->findText(QString::fromStdString(encoded)) >= 0, true);
 }
 
-TEST_F(Base64Page, AMissingFileInAListIsNamedAndTheOthersAreDone)
+TEST_F(Base64Page, AFileOfAListThatCannotBeReadIsNamedAndTheOthersAreDone)
 {
     const std::string one = Write("one.txt", "first file\n");
-    const std::string missing = m_data.File("missing.bin");
     const std::string two = Write("two.bin", Sample());
-    SetInput(0, one + ";" + missing + ";" + two);
+    // A FIFO cannot be read as a file, whoever runs the test (root reads a file of mode 000).
+    const std::string fifo = m_data.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        std::string bad;
+        std::string error;
+    };
+    const Case cases[] = {
+        {m_data.File("missing.bin"), "File " + m_data.File("missing.bin") + " doesn't exists.\n"},
+        {fifo, "Error opening file " + fifo + "\n"},
+    };
     Check(IDC_BASE64_NEXT_TO_INPUT);
-    MessageBoxSeam::SetNextAnswer(IDOK);
-    Run(IDC_BASE64_ENCODE);
-    EXPECT_EQ(Boxes(),
-              std::vector<std::string>{"The following errors occured:\r\nFile " + missing + " doesn't exists.\n"});
-    EXPECT_EQ(ReadFileBytes(one + ".b64"), "Zmlyc3QgZmlsZQo=\n");
-    EXPECT_EQ(ReadFileBytes(two + ".b64"), kSampleBase64);
+    for (const Case& c : cases) {
+        fs::remove(one + ".b64");
+        fs::remove(two + ".b64");
+        SetInput(0, one + ";" + c.bad + ";" + two);
+        MessageBoxSeam::SetNextAnswer(IDOK);
+        Run(IDC_BASE64_ENCODE);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"The following errors occured:\r\n" + c.error}) << c.bad;
+        EXPECT_EQ(ReadFileBytes(one + ".b64"), "Zmlyc3QgZmlsZQo=\n");
+        EXPECT_EQ(ReadFileBytes(two + ".b64"), kSampleBase64);
+        EXPECT_FALSE(fs::exists(c.bad + ".b64"));
+    }
 }
 
 TEST_F(Base64Page, TheInputAsOutputIsRefusedHoweverItIsSpelt)

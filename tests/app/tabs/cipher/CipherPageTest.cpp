@@ -226,11 +226,14 @@ TEST_F(CipherPage, AesCbcRoundTripThroughFilesBesideTheInput)
     EXPECT_EQ(m_shownPaths, (std::vector<std::string>{stem + ".bin", stem + ".hex"}));
     EXPECT_EQ(m_dialog->GetStatusText(), "Operation Completed");
 
+    // The plaintext's name is taken by a longer file that anyone may read: it is replaced whole, and closed to others.
+    const std::string decoded = stem + ".bin_2026_03_04_05_06_07.AES.CBC.decoded";
+    m_data.Write(fs::path(decoded + ".bin").filename().string(), std::string(3000, 'o'));
+    ASSERT_EQ(chmod((decoded + ".bin").c_str(), 0644), 0);
     MessageBoxSeam::Reset();
     MessageBoxSeam::SetNextAnswer(IDNO);
     SetInput(0, stem + ".bin");
     RunCommand(IDC_CIPHER_DECODE);
-    const std::string decoded = stem + ".bin_2026_03_04_05_06_07.AES.CBC.decoded";
     EXPECT_EQ(ReadFileBytes(decoded + ".bin"), kPlain);
     EXPECT_EQ(ReadFileBytes(decoded + ".hex"), Hex(kPlain) + std::string(1, '\0'));
     // Decrypted data is for its owner only.
@@ -332,6 +335,26 @@ TEST_F(CipherPage, HexOnlyLeavesOnlyTheHexAndReplacesLongerOutputsWhole)
     RunCommand(IDC_CIPHER_ENCODE);
     EXPECT_EQ(Hex(ReadFileBytes(binPath)), kCbcCipherText);
     EXPECT_EQ(ReadFileBytes(hexPath), kCbcCipherText + std::string(1, '\0'));
+}
+
+TEST_F(CipherPage, ASecondClickFindsTheCommandsOff)
+{
+    Start();
+    SetInput(2, "00112233445566778899aabbccddeeff");
+    Configure(kKey, "", 0, 0, 0, true, false);
+    CheckOnly({"AES"});
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    // Both clicks come before the worker has had any chance to run.
+    Click(IDC_CIPHER_ENCODE);
+    EXPECT_FALSE(Page().GetDlgItem(IDC_CIPHER_ENCODE)->isEnabled());
+    EXPECT_FALSE(Page().GetDlgItem(IDC_CIPHER_DECODE)->isEnabled());
+    Click(IDC_CIPHER_ENCODE);
+    Click(IDC_CIPHER_DECODE);
+    ASSERT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }));
+    Settle();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation Completed"}) << "one run only";
+    EXPECT_EQ(Result("AES"), "69C4E0D86A7B0430D8CDB78070B4C55A");
 }
 
 TEST_F(CipherPage, StartStepErrorsDoNoWork)

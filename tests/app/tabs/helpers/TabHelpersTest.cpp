@@ -9,12 +9,16 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace tessarin::test {
@@ -215,6 +219,27 @@ TEST_F(HelpersInDialog, PickFileFillsTheEditOrLeavesItOnCancel)
         EXPECT_EQ(request.title, "Select File");
         EXPECT_EQ(request.owner, m_dialog.GetWindow());
     }
+}
+
+TEST_F(HelpersInDialog, TheRealPickerShowsFilesWithoutADotUnderAll)
+{
+    // The real dialog this time: its filters are read once it is up, then it is cancelled.
+    QStringList filters;
+    std::function<void()> answer = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* picker = qobject_cast<QFileDialog*>(widget); picker && picker->isVisible()) {
+                filters = picker->nameFilters();
+                picker->reject();
+                return;
+            }
+        QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    m_dialog.SetDlgItemText(kPathEdit, "/keys/kept.pem");
+    PickFileIntoEdit(m_dialog, PickFileFilter::KeyFile, kPathEdit);
+    // "*.*" would hide id_rsa or README: on this system "All" is "*".
+    EXPECT_EQ(filters, QStringList({"Bin,Hex,Txt,Pem (*.bin *.hex *.txt *.pem)", "All (*)"}));
+    EXPECT_EQ(m_dialog.GetDlgItemText(kPathEdit), "/keys/kept.pem");
 }
 
 TEST_F(HelpersInDialog, CtrlASelectsAReadOnlyResultBox)
