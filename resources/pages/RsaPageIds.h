@@ -3,8 +3,9 @@
 // signature verification results.
 #pragma once
 
+#include "resources/pages/HashVerifyResultsIds.h"
+
 // Dialog templates.
-inline constexpr int IDD_VERIFY_RESULTS = 144; // the verification results window (one report list)
 inline constexpr int IDD_KEYS_INFO = 145;
 
 // Icons of the key pages' buttons.
@@ -17,9 +18,8 @@ inline constexpr int IDI_CONVERT_TO_PEM = 133;
 inline constexpr int IDI_CONVERT_TO_DER = 134;
 inline constexpr int IDI_KEYS_INFO = 146;
 
-// Controls of "Keys Info" (template 145) and of the results window (template 144).
+// Controls of "Keys Info" (template 145).
 inline constexpr int IDC_KEYS_INFO_TEXT = 1333;
-inline constexpr int IDC_VERIFY_RESULTS_LIST = 1320;
 
 // Controls of the RSA page (template 119).
 inline constexpr int IDC_RSA_ENCODE = 1045;

@@ -74,14 +74,8 @@ constexpr ControlTemplate kKeysInfoControls[] = {
      s::TabStop | s::ReadOnly | s::VScroll | s::AutoHScroll | s::Border},
 };
 
-constexpr ControlTemplate kVerifyResultsControls[] = {
-    {K::ListView, IDC_VERIFY_RESULTS_LIST, nullptr, 0, 0, 250, 180, s::TabStop | s::GridLines},
-};
-
 constexpr DialogTemplate kRsa{"Rsa (OAEP SHA1)", 424, 321, d::Child, kRsaControls};
 constexpr DialogTemplate kKeysInfo{"Keys Info", 318, 221, d::SystemMenu | d::Resizable, kKeysInfoControls};
-constexpr DialogTemplate kVerifyResults{"", 250, 180, d::SystemMenu | d::Resizable | d::MaximizeBox,
-                                        kVerifyResultsControls};
 
 struct IconSource
 {
@@ -101,7 +95,6 @@ void RegisterRsaPageResources()
 {
     RegisterDialogTemplate(119, kRsa);
     RegisterDialogTemplate(IDD_KEYS_INFO, kKeysInfo);
-    RegisterDialogTemplate(IDD_VERIFY_RESULTS, kVerifyResults);
     for (const IconSource& icon : kIcons)
         RegisterIcon(icon.id, icon.source);
 }
