@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -29,6 +30,7 @@ using namespace tessarin::ui;
 namespace {
 
 constexpr int kMargin = 5;
+constexpr int kFolderCheckDelayMs = 300;
 const char* const kHistorySections[] = {"InputFileHistory", "InputFolderHistory", "InputHexBufferHistory",
                                         "InputStringHistory"};
 const char* const kInputTypeItems[] = {"File(s)", "Folder", "Hex Buffer", "Ascii String", "Unicode String"};
@@ -279,10 +281,10 @@ void CMainDialog::OnSelectionChanged(QComboBox* combo, int index, std::intptr_t)
 void CMainDialog::OnEditTextChanged(QComboBox* combo, const std::string& text)
 {
     if (combo == TextCombo())
-        OnInputTextChanged(text);
+        OnInputTextChanged(text, true);
 }
 
-void CMainDialog::OnInputTextChanged(const std::string& text)
+void CMainDialog::OnInputTextChanged(const std::string& text, bool typed)
 {
     QComboBox* typeCombo = TypeCombo();
     if (!typeCombo || typeCombo->currentIndex() != 0)
@@ -292,6 +294,18 @@ void CMainDialog::OnInputTextChanged(const std::string& text)
         SetInputType(InputType_FileList);
     else if (!isList && m_inputType == InputType_FileList)
         SetInputType(InputType_File);
+    // Asking the file system on every keystroke would make typing wait on a slow disk or network folder.
+    if (typed && m_folderCheck) {
+        m_folderCheck->start();
+        return;
+    }
+    UpdateInputNamesFolder(text);
+}
+
+void CMainDialog::UpdateInputNamesFolder(const std::string& text)
+{
+    if (m_folderCheck)
+        m_folderCheck->stop();
     const bool namesFolder = TextNamesFolder(text);
     if (namesFolder != m_inputNamesFolder) {
         m_inputNamesFolder = namesFolder;
@@ -328,6 +342,18 @@ bool CMainDialog::OnInitDialog()
 
     for (int i = 0; i < HistoryCount; ++i)
         m_histories[i] = std::make_unique<CHistoryComboBox>(TextCombo(), m_iniPath, kHistorySections[i]);
+    // Typed input is tested for a folder once typing pauses, or when the box loses the focus.
+    m_folderCheck = new QTimer(GetWindow());
+    m_folderCheck->setSingleShot(true);
+    m_folderCheck->setInterval(kFolderCheckDelayMs);
+    const auto checkTyped = [this] {
+        QComboBox* type = TypeCombo();
+        if (type && type->currentIndex() == 0)
+            UpdateInputNamesFolder(InputComboText());
+    };
+    QObject::connect(m_folderCheck, &QTimer::timeout, GetWindow(), checkTyped);
+    if (QComboBox* combo = TextCombo(); combo && combo->lineEdit())
+        QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, GetWindow(), checkTyped);
     m_textCombo = std::make_unique<CComboBoxControl>(TextCombo(), this);
 
     if (QComboBox* combo = TextCombo()) {

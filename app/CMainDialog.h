@@ -7,8 +7,8 @@
 #include "app/ITabHost.h"
 #include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
-#include "app/tabs/CRsaTab.h"
 #include "app/tabs/CEllipticTab.h"
+#include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
 #include "framework/ui/CDialogBase.h"
@@ -28,6 +28,7 @@ class CTabPageHost;
 class CWorkingPage;
 class QComboBox;
 class QProgressBar;
+class QTimer;
 
 class CMainDialog : public CDialogBase, public ITabHost, public IComboListener
 {
@@ -102,8 +103,10 @@ private:
     /** Adds each working page (AddPage) and lists it in m_workingPages, in tab order. */
     void AddWorkingPages();
     void SetInputType(int type);
-    void OnInputTextChanged(const std::string& text);
+    /** typed: a keystroke, whose folder test waits for a pause in typing or for the box to lose the focus. */
+    void OnInputTextChanged(const std::string& text, bool typed = false);
     bool TextNamesFolder(const std::string& text);
+    void UpdateInputNamesFolder(const std::string& text);
     void AddInputTextToHistory(int history);
     void AddTextToHistory(int history, const std::string& text);
     static int HistoryOfType(int type);
@@ -119,6 +122,7 @@ private:
     CBase64Tab m_base64Tab{this};
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
+    QPointer<QTimer> m_folderCheck;
     std::unique_ptr<CTabPageHost> m_tabHost;
     std::array<std::unique_ptr<CHistoryComboBox>, HistoryCount> m_histories;
     std::unique_ptr<CComboBoxControl> m_typeCombo;

@@ -5,6 +5,7 @@
 #include "cipher/CipherWindowIo.h"
 #include "cipher/modes/GcmCounter.h"
 #include "data/IDataProvider.h"
+#include "platform/sys/Thread.h"
 
 #include <cryptopp/authenc.h>
 #include <cryptopp/filters.h>
@@ -285,7 +286,7 @@ int RunGcmDecryption(IDataProvider* input, uint64_t start, uint64_t size, const 
                 }
             } joiner{toHash, hasher};
             if (size > kChunkSize) {
-                hasher = std::thread([&] {
+                hasher = tessarin::sys::StartJoinableThread([&] {
                     while (const Chunk* chunk = toHash.Pop()) {
                         if (!hashError) {
                             try {

@@ -3,6 +3,7 @@
 
 #include "cipher/CipherErrors.h"
 #include "data/IDataProvider.h"
+#include "platform/sys/Thread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +56,7 @@ WindowReader::WindowReader(IDataProvider* input, uint64_t start, uint64_t size)
         return; // one read, on the caller's thread
     for (Chunk& chunk : m_chunks)
         m_free.Push(&chunk);
-    m_thread = std::thread([this] { Run(); });
+    m_thread = tessarin::sys::StartJoinableThread([this] { Run(); });
 }
 
 WindowReader::~WindowReader()
@@ -149,7 +150,7 @@ ThreadedProviderSink::ThreadedProviderSink(IDataProvider* output, bool threaded)
     for (Chunk& chunk : m_chunks)
         m_free.Push(&chunk);
     if (m_threaded)
-        m_thread = std::thread([this] { Run(); });
+        m_thread = tessarin::sys::StartJoinableThread([this] { Run(); });
 }
 
 ThreadedProviderSink::~ThreadedProviderSink()

@@ -22,7 +22,6 @@
 #include <climits>
 #include <cstdlib>
 
-
 namespace {
 
 constexpr int kMargin = 5;
@@ -557,12 +556,19 @@ void CCipherTab::Layout()
             x = button->x() - 3;
         }
 
-    // The selection buttons stack upwards from the bottom right; the list takes the rest.
+    // The selection buttons stack upwards from the bottom right, as wide as the widest needs with its icon; the
+    // list takes the rest.
+    const int selectionIds[] = {IDC_CIPHER_UNCHECK_SELECTED, IDC_CIPHER_CHECK_SELECTED, IDC_CIPHER_UNCHECK_ALL,
+                                IDC_CIPHER_CHECK_ALL};
+    int buttonWidth = 0;
+    for (int id : selectionIds)
+        if (QWidget* button = item(id))
+            buttonWidth = std::max({buttonWidth, button->width(), button->sizeHint().width()});
     int y = height - kMargin;
     int buttonsLeft = groupRight;
-    for (int id :
-         {IDC_CIPHER_UNCHECK_SELECTED, IDC_CIPHER_CHECK_SELECTED, IDC_CIPHER_UNCHECK_ALL, IDC_CIPHER_CHECK_ALL})
+    for (int id : selectionIds)
         if (QWidget* button = item(id)) {
+            button->resize(buttonWidth, button->height());
             button->move(groupRight - button->width(), y - button->height());
             y = button->y() - 3;
             buttonsLeft = std::min(buttonsLeft, button->x());

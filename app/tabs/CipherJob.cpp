@@ -252,7 +252,7 @@ std::string FolderOf(const std::string& path)
 {
     std::string folder;
     if (!GetDirectoryPart(path, folder))
-        folder = GetModuleDirectory();
+        folder = GetApplicationDirectory();
     return folder;
 }
 
@@ -333,7 +333,7 @@ CipherJobOutcome RunCipherJob(const CipherJobSettings& settings, CInputSource& s
             item.shortName = std::string(GetFileNamePart(source.GetText()));
             item.outputFolder = FolderOf(source.GetText());
         } else {
-            item.outputFolder = GetModuleDirectory();
+            item.outputFolder = GetApplicationDirectory();
         }
         if (settings.outputMode == 2)
             item.outputFolder = settings.outputFolder;

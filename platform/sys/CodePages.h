@@ -27,8 +27,8 @@ struct CodePageEntry
 
 /**
  * The code pages offered for 8-bit text: first the computer's ANSI, OEM and Mac code pages with their
- * prefixes, then every single-byte code page from 4 to 64999 that iconv converts, in ascending order.
- * Built once on first use (thread-safe); read-only afterwards.
+ * prefixes, then every single-byte code page from 4 to 64999 that iconv converts, in ascending order. Built
+ * once on first use (thread-safe) from a fixed table, without calling iconv; read-only afterwards.
  */
 const std::vector<CodePageEntry>& CodePageList();
 

@@ -16,23 +16,30 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace tessarin::sys {
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr const char* kReportName = "crash-report.txt";
-constexpr const char* kPartName = "crash-report.txt.part";
 constexpr const char* kOldName = "crash-report.old.txt";
+// Per process, so that two running instances never share, truncate or remove each other's files:
+// "crash-report.<pid>.part" while it runs, "crash-report.<pid>.txt" for a report that found another one in place,
+// "crash-report.<pid>.taking" while a start reads the report it claimed.
+constexpr const char* kPrefix = "crash-report.";
 constexpr const char* kInstructionLabel = "Instruction address: 0x";
 
 // Everything the handler touches is prepared in advance: it may only make async-signal-safe calls.
 int g_reportFd = -1;
 char g_partPath[4096];
 char g_reportPath[4096];
+char g_ownReportPath[4096];
 struct sigaction g_previous[kSignalCount];
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_handling{false};
+// The handler formats text and walks the stack; the sanitizers' instrumentation needs more than SIGSTKSZ.
 constexpr std::size_t kAltStackSize = 64 * 1024;
 alignas(16) unsigned char g_altStack[kAltStackSize];
 
@@ -182,7 +189,12 @@ void CrashHandler(int signal, siginfo_t* info, void* context)
         fsync(g_reportFd);
         close(g_reportFd);
         g_reportFd = -1;
-        rename(g_partPath, g_reportPath);
+        // link never replaces: a report still waiting (another instance's crash) keeps its place, and this one
+        // is kept under the process's own name instead.
+        if (link(g_partPath, g_reportPath) == 0)
+            unlink(g_partPath);
+        else
+            rename(g_partPath, g_ownReportPath);
     }
     // SA_RESETHAND restored the default action; the signal is blocked until the handler returns, then the
     // process ends as it would have without the hook (a fault also recurs on return).
@@ -195,6 +207,62 @@ bool CopyPath(char* out, const std::string& path)
         return false;
     std::memcpy(out, path.c_str(), path.size() + 1);
     return true;
+}
+
+bool Fail(std::string* errorText, const std::string& text)
+{
+    if (errorText)
+        *errorText = text;
+    return false;
+}
+
+std::string OwnName(const char* suffix)
+{
+    return kPrefix + std::to_string(static_cast<long>(getpid())) + suffix;
+}
+
+/** The pid in "crash-report.<pid><suffix>", or 0 when name is not of that form. */
+long PidInName(const std::string& name, const char* suffix)
+{
+    const std::size_t prefix = std::strlen(kPrefix);
+    const std::size_t tail = std::strlen(suffix);
+    if (name.size() <= prefix + tail || name.compare(0, prefix, kPrefix) != 0 ||
+        name.compare(name.size() - tail, tail, suffix) != 0)
+        return 0;
+    long pid = 0;
+    for (std::size_t i = prefix; i < name.size() - tail; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000)
+            return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+/** Removes the ".part" files of instances that no longer run (killed before they could remove their own). */
+void RemoveStaleParts(const std::string& base)
+{
+    std::vector<DirectoryEntry> entries;
+    if (!ListDirectory(base, entries))
+        return;
+    for (const DirectoryEntry& entry : entries) {
+        const long pid = PidInName(entry.name, ".part");
+        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            unlink((base + entry.name).c_str());
+    }
+}
+
+/** The report waiting in base: the shared name first, then any kept under a process's own name. */
+std::string FindReport(const std::string& base)
+{
+    if (IsRegularFile(base + kReportName))
+        return kReportName;
+    std::vector<DirectoryEntry> entries;
+    if (!ListDirectory(base, entries))
+        return {};
+    for (const DirectoryEntry& entry : entries)
+        if (entry.type == EntryType::Regular && PidInName(entry.name, ".txt") > 0)
+            return entry.name;
+    return {};
 }
 
 std::string WithSlash(std::string folder)
@@ -270,33 +338,46 @@ bool InstallCrashHook(const std::string& folder, std::string* errorText)
     const std::string base = WithSlash(folder);
     if (!MakeDirectories(base, errorText))
         return false;
-    if (!CopyPath(g_partPath, base + kPartName) || !CopyPath(g_reportPath, base + kReportName)) {
-        if (errorText)
-            *errorText = SystemErrorText(ENAMETOOLONG);
-        return false;
-    }
-    g_reportFd = ::open(g_partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (g_reportFd < 0) {
-        if (errorText)
-            *errorText = SystemErrorText(errno);
-        return false;
-    }
+    if (!CopyPath(g_partPath, base + OwnName(".part")) || !CopyPath(g_reportPath, base + kReportName) ||
+        !CopyPath(g_ownReportPath, base + OwnName(".txt")))
+        return Fail(errorText, SystemErrorText(ENAMETOOLONG));
+    RemoveStaleParts(base);
+    g_reportFd = ::open(g_partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (g_reportFd < 0)
+        return Fail(errorText, SystemErrorText(errno));
     // backtrace loads its unwinder on first use, which is not safe inside a handler: do it now.
     void* frame[1];
     backtrace(frame, 1);
 
+    const auto undo = [](std::size_t installed) {
+        for (std::size_t i = 0; i < installed; ++i)
+            sigaction(kSignals[i], &g_previous[i], nullptr);
+        ::close(g_reportFd);
+        g_reportFd = -1;
+        unlink(g_partPath);
+    };
     stack_t stack{};
     stack.ss_sp = g_altStack;
     stack.ss_size = sizeof g_altStack;
-    sigaltstack(&stack, nullptr);
+    if (sigaltstack(&stack, nullptr) != 0) {
+        const int error = errno;
+        undo(0);
+        return Fail(errorText, "no alternate signal stack: " + SystemErrorText(error));
+    }
 
     struct sigaction action
     {};
     action.sa_sigaction = CrashHandler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &action, &g_previous[i]);
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        if (sigaction(kSignals[i], &action, &g_previous[i]) != 0) {
+            const int error = errno;
+            undo(i);
+            return Fail(errorText,
+                        "no handler for " + std::string(SignalName(kSignals[i])) + ": " + SystemErrorText(error));
+        }
+    }
     g_handling = false;
     g_installed = true;
     return true;
@@ -317,9 +398,22 @@ void UninstallCrashHook()
 
 std::optional<CrashReport> TakePendingCrashReport(const std::string& folder)
 {
-    const std::string path = CrashReportPath(folder);
+    const std::string base = WithSlash(folder);
+    // Claimed by a rename first: of two instances starting together only one offers a report.
+    const std::string taking = base + OwnName(".taking");
+    std::string name;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        name = FindReport(base);
+        if (name.empty())
+            return std::nullopt;
+        if (rename((base + name).c_str(), taking.c_str()) == 0)
+            break;
+        name.clear();
+    }
+    if (name.empty())
+        return std::nullopt;
     RegularFileReader reader;
-    if (reader.Open(path) != RegularFileReader::OpenError::None)
+    if (reader.Open(taking) != RegularFileReader::OpenError::None)
         return std::nullopt;
     CrashReport report;
     char buffer[4096];
@@ -337,7 +431,9 @@ std::optional<CrashReport> TakePendingCrashReport(const std::string& folder)
     if (const std::size_t at = report.text.find(kInstructionLabel); at != std::string::npos)
         report.instructionAddress =
             std::strtoull(report.text.c_str() + at + std::strlen(kInstructionLabel), nullptr, 16);
-    rename(path.c_str(), (WithSlash(folder) + kOldName).c_str());
+    // Offered once: kept as the last old report, or gone when even that fails.
+    if (rename(taking.c_str(), (base + kOldName).c_str()) != 0)
+        unlink(taking.c_str());
     return report;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fatal-signal hook: on SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGTRAP a handler running on an alternate stack
-// writes a short report (exception text, signal, addresses, backtrace) to a file opened in advance, renames
-// it to the report name and re-raises the signal, so the process still ends as it would have. The report is
-// found and offered at the next start with TakePendingCrashReport.
+// writes a short report (exception text, signal, addresses, backtrace) to a file of its own process opened in
+// advance, gives it the report name and re-raises the signal, so the process still ends as it would have. The
+// report is found and offered at the next start with TakePendingCrashReport. Instances running side by side
+// each keep their own file, and a report never replaces one that has not been offered yet.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +17,10 @@ namespace tessarin::sys {
 std::string CrashReportPath(const std::string& folder);
 
 /**
- * Opens folder + "crash-report.txt.part" (mode 0600, the folder is created), and installs the handler with
- * an alternate stack for the calling thread. False with the reason when the file cannot be opened (then no
- * handler is installed). Call once, from the main thread, after TakePendingCrashReport.
+ * Opens folder + "crash-report.<pid>.part" (mode 0600, the folder is created; the ".part" files of instances
+ * that no longer run are removed), and installs the handler with an alternate stack for the calling thread.
+ * False with the reason when the file, the stack or a handler cannot be set (then nothing stays installed).
+ * Call once, from the main thread, after TakePendingCrashReport.
  */
 [[nodiscard]] bool InstallCrashHook(const std::string& folder, std::string* errorText = nullptr);
 
@@ -40,7 +42,7 @@ private:
     void* m_memory = nullptr;
 };
 
-/** Restores the previous handlers and removes the unused ".part" file (normal end of the program). */
+/** Restores the previous handlers and removes this process's unused ".part" file (normal end of the program). */
 void UninstallCrashHook();
 
 struct CrashReport
@@ -51,8 +53,9 @@ struct CrashReport
 };
 
 /**
- * Reads a report left by an earlier run, then renames it to "crash-report.old.txt" so it is offered once.
- * nullopt when there is none.
+ * Reads a report left by an earlier run ("crash-report.txt", else one kept as "crash-report.<pid>.txt"), then
+ * renames it to "crash-report.old.txt" so it is offered once. The report is claimed by a rename before it is
+ * read, so two instances starting together never both offer it. nullopt when there is none.
  */
 std::optional<CrashReport> TakePendingCrashReport(const std::string& folder);
 

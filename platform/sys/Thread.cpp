@@ -45,6 +45,15 @@ bool StartThread(std::function<void()> fn)
     return true;
 }
 
+std::thread StartJoinableThread(std::function<void()> fn)
+{
+    return std::thread([fn = std::move(fn)]() mutable {
+        const ThreadSignalStack stack;
+        fn();
+        fn = nullptr;
+    });
+}
+
 bool WaitForThreads(int timeoutMs)
 {
     std::unique_lock lock(g_lock);

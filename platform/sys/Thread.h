@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 namespace tessarin::sys {
 
@@ -12,6 +13,12 @@ namespace tessarin::sys {
  * included, still leaves a report). False when no thread could be made (fn does not run).
  */
 [[nodiscard]] bool StartThread(std::function<void()> fn);
+
+/**
+ * A joinable thread running fn with its own alternate signal stack, for work that its owner joins (an engine's
+ * reader or writer). Throws std::system_error as std::thread does when no thread can be made.
+ */
+std::thread StartJoinableThread(std::function<void()> fn);
 
 /** Waits at most timeoutMs for every thread of StartThread to end; true when none runs any more. */
 [[nodiscard]] bool WaitForThreads(int timeoutMs);

@@ -68,12 +68,15 @@ struct IconSource
     int id;
     const char* source;
 };
-// The desktop theme's icons where the program has none of its own (Encode and Decode come with the RSA page's).
+// Registered unless another page has registered the same icons first.
 constexpr IconSource kIcons[] = {
-    {IDI_CIPHER_UNCHECK_ALL, "theme:edit-clear"},       {IDI_CIPHER_CHECK_SELECTED, "theme:object-select"},
-    {IDI_CIPHER_UNCHECK_SELECTED, "theme:list-remove"}, {IDI_CIPHER_ENCODE, "theme:document-encrypt"},
-    {IDI_CIPHER_DECODE, "theme:document-decrypt"},      {IDI_CIPHER_COPY_SELECTED, "theme:edit-copy"},
-    {IDI_CIPHER_COPY_ALL, "theme:edit-copy"},
+    {IDI_CIPHER_UNCHECK_ALL, ":/icons/uncheckall.svg"},
+    {IDI_CIPHER_CHECK_SELECTED, ":/icons/checkselected.svg"},
+    {IDI_CIPHER_UNCHECK_SELECTED, ":/icons/uncheckselected.svg"},
+    {IDI_CIPHER_ENCODE, ":/icons/encode.svg"},
+    {IDI_CIPHER_DECODE, ":/icons/decode.svg"},
+    {IDI_CIPHER_COPY_SELECTED, ":/icons/copy.svg"},
+    {IDI_CIPHER_COPY_ALL, ":/icons/copy.svg"},
 };
 
 } // namespace

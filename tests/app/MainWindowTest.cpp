@@ -354,6 +354,41 @@ TEST_F(MainWindow, BrowseButtonAndFolderDrop)
     EXPECT_TRUE(dialog->CloseDefault());
 }
 
+// Typed File(s) input is tested for a folder when typing pauses or the box loses the focus, not on every
+// keystroke, so typing never waits on the file system.
+TEST_F(MainWindow, TypedInputIsTestedForAFolderWhenTypingPauses)
+{
+    auto dialog = Start();
+    ASSERT_EQ(dialog->GetInputType(), InputType_File);
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i)
+            QTest::qWait(10);
+        return done();
+    };
+
+    TypeInput(*dialog, m_folder);
+    EXPECT_FALSE(Visible(*dialog, IDC_INCLUDE_SUBDIRECTORIES)) << "no test while the keys arrive";
+    EXPECT_TRUE(pumpUntil([&] { return Visible(*dialog, IDC_INCLUDE_SUBDIRECTORIES); }));
+    EXPECT_TRUE(Visible(*dialog, IDC_FOLDER_FILTERS));
+
+    TypeInput(*dialog, m_fileA);
+    EXPECT_TRUE(Visible(*dialog, IDC_INCLUDE_SUBDIRECTORIES));
+    EXPECT_TRUE(pumpUntil([&] { return !Visible(*dialog, IDC_INCLUDE_SUBDIRECTORIES); }));
+
+    // Leaving the box tests at once.
+    QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    QApplication::setActiveWindow(dialog->GetWindow());
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    TypeInput(*dialog, m_folder + ";" + m_fileA);
+    EXPECT_FALSE(dialog->InputNamesFolder());
+    Combo(*dialog, IDC_INPUT_TYPE)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->InputNamesFolder());
+    EXPECT_TRUE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
 TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
 {
     auto dialog = Start<WindowWithWorkingPage>();

@@ -5,11 +5,37 @@
 #include "platform/sys/TextCodec.h"
 
 #include <algorithm>
+#include <atomic>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <ostream>
+
+namespace {
+std::atomic<int> g_iconvOpens{0};
+} // namespace
+
+// Counts the program's iconv_open calls, then hands them on to the C library.
+extern "C" iconv_t iconv_open(const char* to, const char* from)
+{
+    using Open = iconv_t (*)(const char*, const char*);
+    static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "iconv_open"));
+    ++g_iconvOpens;
+    return next(to, from);
+}
 
 namespace tessarin::sys {
 namespace {
+
+// Runs first in its process (each test case runs alone under CTest): the list is built from the table, without
+// trying iconv on every number, which took half a second of every start.
+TEST(CodePages, ListCostsTheStartNoIconvSearch)
+{
+    const int before = g_iconvOpens;
+    const auto& list = CodePageList();
+    EXPECT_GT(list.size(), 100u);
+    EXPECT_EQ(g_iconvOpens - before, 0);
+}
 
 struct CodePageCase
 {
@@ -90,6 +116,21 @@ TEST(CodePages, ListStartsWithTheComputersThree)
     EXPECT_EQ(list[1].name.rfind("Computer OEM - ", 0), 0u);
     EXPECT_EQ(list[2].codePage, 10000u);
     EXPECT_EQ(list[2].name.rfind("Computer MAC - ", 0), 0u);
+}
+
+// The fixed table against a search of iconv over every number: the same code pages with the same names.
+TEST(CodePages, ListIsEverySingleByteCodePageIconvConverts)
+{
+    const auto& list = CodePageList();
+    std::vector<std::pair<uint32_t, std::string>> listed;
+    for (size_t i = 3; i < list.size(); ++i)
+        listed.emplace_back(list[i].codePage, list[i].name);
+    std::vector<std::pair<uint32_t, std::string>> found;
+    for (uint32_t cp = 4; cp < 65000; ++cp) {
+        if (IsSingleByteCodePage(cp))
+            found.emplace_back(cp, std::to_string(cp) + " (" + IconvNameOfCodePage(cp) + ")");
+    }
+    EXPECT_EQ(listed, found);
 }
 
 TEST(CodePages, ListHoldsSingleByteCodePagesInOrder)

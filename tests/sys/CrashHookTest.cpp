@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/CrashHook.h"
 
+#include "platform/sys/Thread.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tessarin::sys;
@@ -70,22 +75,63 @@ TEST(CrashHook, FormatCrashTextStopsAtTheBufferEnd)
     EXPECT_STREQ(out, "EXCEPTION_I");
 }
 
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+/** Runs body in a child process (that writes no core file); its wait status. */
+int RunChild(const std::function<void()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
 TEST(CrashHook, NoReportWithoutACrash)
 {
     TempDir dir;
+    // The ".part" file of an instance that was killed (its process is gone) is removed by the next one.
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = dir.Path() + "/crash-report." + std::to_string(gone) + ".part";
+    std::ofstream(stale).put('x');
+    const std::string own = dir.Path() + "/crash-report." + std::to_string(getpid()) + ".part";
+
     ASSERT_TRUE(InstallCrashHook(dir.Path()));
+    EXPECT_TRUE(Exists(own));
+    EXPECT_FALSE(Exists(stale));
     UninstallCrashHook();
     EXPECT_FALSE(TakePendingCrashReport(dir.Path()).has_value());
-    EXPECT_EQ(access((dir.Path() + "/crash-report.txt.part").c_str(), F_OK), -1); // removed at a normal end
+    EXPECT_FALSE(Exists(own)) << "removed at a normal end";
+}
+
+void WriteTo(std::uintptr_t address)
+{
+    volatile std::uintptr_t at = address; // volatile: the compiler cannot see (or warn about) the bad write
+    *reinterpret_cast<volatile int*>(at) = 1;
+}
+
+void CrashWithWriteTo(const std::string& folder, std::uintptr_t address)
+{
+    if (!InstallCrashHook(folder))
+        _exit(3);
+    WriteTo(address);
+    _exit(4);
 }
 
 void CrashWithWriteTo10(const std::string& folder)
 {
-    if (!InstallCrashHook(folder))
-        _exit(3);
-    volatile std::uintptr_t address = 0x10; // volatile: the compiler cannot see (or warn about) the bad write
-    *reinterpret_cast<volatile int*>(address) = 1;
-    _exit(4);
+    CrashWithWriteTo(folder, 0x10);
 }
 
 TEST(CrashHookDeathTest, FatalSignalLeavesAReportForTheNextStart)
@@ -112,6 +158,114 @@ TEST(CrashHookDeathTest, FatalSignalLeavesAReportForTheNextStart)
     EXPECT_FALSE(TakePendingCrashReport(dir.Path()).has_value());
     std::ifstream old(dir.Path() + "/crash-report.old.txt");
     EXPECT_TRUE(old.good());
+}
+
+volatile int g_recursionLimit = INT_MAX;
+
+/** Fills the stack until it overflows (the limit is never reached; it only keeps the compiler from seeing that). */
+[[gnu::noinline]] int Recurse(volatile char* previous)
+{
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(previous ? previous[0] + 1 : 0);
+    const int left = g_recursionLimit;
+    g_recursionLimit = left - 1;
+    if (left <= 0)
+        return frame[0];
+    return Recurse(frame) + frame[1];
+}
+
+struct ThreadKind
+{
+    const char* name;
+    std::function<void(std::function<void()>)> start;
+};
+
+void PrintTo(const ThreadKind& kind, std::ostream* os)
+{
+    *os << kind.name;
+}
+
+class StackOverflowOnAThread : public ::testing::TestWithParam<ThreadKind>
+{};
+
+// The handler needs a stack of its own on the thread that overflowed: without one no report is written.
+TEST_P(StackOverflowOnAThread, LeavesAReport)
+{
+    TempDir dir;
+    const int status = RunChild([&] {
+        if (!InstallCrashHook(dir.Path()))
+            _exit(3);
+        GetParam().start([] { Recurse(nullptr); });
+        pause();
+        _exit(4);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const auto report = TakePendingCrashReport(dir.Path());
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->exceptionText.rfind("EXCEPTION_ACCESS_VIOLATION", 0), 0u) << report->exceptionText;
+}
+
+INSTANTIATE_TEST_SUITE_P(CrashHook, StackOverflowOnAThread,
+                         ::testing::Values(ThreadKind{"Worker",
+                                                      [](std::function<void()> fn) {
+                                                          if (!StartThread(std::move(fn)))
+                                                              _exit(5);
+                                                      }},
+                                           ThreadKind{"Joinable",
+                                                      [](std::function<void()> fn) {
+                                                          StartJoinableThread(std::move(fn)).join();
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One instance ends normally while another runs, then the other crashes: its report is there. A second crash
+// before the first report was offered keeps both, offered at two starts.
+TEST(CrashHook, InstancesSideBySideKeepTheirReports)
+{
+    TempDir dir;
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t running = fork();
+    if (running == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (!InstallCrashHook(dir.Path()))
+            _exit(3);
+        char c = 'r';
+        if (write(fromChild[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1)
+            _exit(5);
+        WriteTo(0x10);
+        _exit(4);
+    }
+    char c = 0;
+    ASSERT_EQ(read(fromChild[0], &c, 1), 1);
+    // This process is the other instance: it starts and ends while the first one runs.
+    ASSERT_TRUE(InstallCrashHook(dir.Path()));
+    UninstallCrashHook();
+    ASSERT_EQ(write(toChild[1], &c, 1), 1);
+    int status = 0;
+    waitpid(running, &status, 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        close(fd);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_TRUE(WIFSIGNALED(RunChild([&] { CrashWithWriteTo(dir.Path(), 0x20); })));
+#if defined(__x86_64__)
+    const char* first = "EXCEPTION_ACCESS_VIOLATION writing location 0x0000000000000010";
+    const char* second = "EXCEPTION_ACCESS_VIOLATION writing location 0x0000000000000020";
+#else
+    const char* first = "EXCEPTION_ACCESS_VIOLATION";
+    const char* second = first;
+#endif
+    const auto one = TakePendingCrashReport(dir.Path());
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->exceptionText.rfind(first, 0), 0u) << one->exceptionText;
+    const auto two = TakePendingCrashReport(dir.Path());
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(two->exceptionText.rfind(second, 0), 0u) << two->exceptionText;
+    EXPECT_FALSE(TakePendingCrashReport(dir.Path()).has_value());
 }
 
 } // namespace

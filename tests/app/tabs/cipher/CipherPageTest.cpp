@@ -511,6 +511,12 @@ TEST_F(CipherPage, InputTypeModeAndCopyReactions)
     Page().OnMenuCommand(&List(), List().GetPopupMenu().GetItemId(0));
     EXPECT_EQ(GetClipboardText(), "B1\r\nD3\r\nE4");
     EXPECT_EQ(List().GetPopupMenu().GetMenu()->actions().at(0)->text(), "Copy Selected Cipher Results");
+    // The program's own icons: a desktop without an icon theme shows them too.
+    for (int i : {0, 1})
+        EXPECT_FALSE(List().GetPopupMenu().GetMenu()->actions().at(i)->icon().isNull()) << i;
+    for (int id : {IDC_CIPHER_CHECK_ALL, IDC_CIPHER_UNCHECK_ALL, IDC_CIPHER_CHECK_SELECTED, IDC_CIPHER_UNCHECK_SELECTED,
+                   IDC_CIPHER_ENCODE, IDC_CIPHER_DECODE, IDC_CIPHER_CANCEL})
+        EXPECT_FALSE(Page().GetDlgItemAs<QAbstractButton>(id)->icon().isNull()) << id;
 
     // Nothing checked at the close: every row is checked at the next start.
     Click(IDC_CIPHER_UNCHECK_ALL);
