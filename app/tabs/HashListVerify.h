@@ -28,6 +28,8 @@ struct HashVerifyResult
     std::string reference; ///< the text after the second '|'
     std::string computed;  ///< empty when the computation failed
     std::uint32_t state = HashVerifyMismatch;
+
+    bool operator==(const HashVerifyResult&) const = default;
 };
 
 /** What a verification reads, taken on the GUI thread. */
