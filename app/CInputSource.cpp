@@ -7,31 +7,22 @@
 #include "framework/FileSearch.h"
 #include "framework/PathUtils.h"
 #include "framework/TextUtils.h"
+#include "platform/sys/Directory.h"
+#include "platform/sys/RegularFileReader.h"
 #include "platform/sys/TextCodec.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 bool IsFolder(const std::string& path)
 {
-    struct stat st
-    {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return tessarin::sys::IsDirectory(path);
 }
 
-// A regular file that can be opened for reading, as the File(s) input needs it (a FIFO would block here).
+// A regular file that can be opened for reading, as the File(s) input needs it (a FIFO is refused unopened).
 bool IsOpenableFile(const std::string& path)
 {
-    if (!FileExists(path))
-        return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    tessarin::sys::RegularFileReader reader;
+    return reader.Open(path) == tessarin::sys::RegularFileReader::OpenError::None;
 }
 
 // The folder part of a path, up to and including its last '/'; empty without one.
@@ -44,14 +35,6 @@ std::string FolderPart(const std::string& path)
 std::vector<std::string> Masks(bool enabled, const std::string& text)
 {
     return enabled ? SplitSemicolonList(text) : std::vector<std::string>();
-}
-
-bool AnyMaskMatches(const std::vector<std::string>& masks, const std::string& name)
-{
-    for (const std::string& mask : masks)
-        if (WildcardMatchNoCase(mask, name))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -149,9 +132,9 @@ void CInputSource::AddFolder(const std::string& folder, const FolderFilters& fil
 {
     const auto collect = [&](const FoundFile& file) {
         // An enabled include filter without masks retains nothing.
-        if (filters.includeEnabled && !AnyMaskMatches(include, file.name))
+        if (filters.includeEnabled && !MatchesAnyMask(include, file.name))
             return true;
-        if (filters.excludeEnabled && AnyMaskMatches(exclude, file.name))
+        if (filters.excludeEnabled && MatchesAnyMask(exclude, file.name))
             return true;
         m_files.push_back(file.Path());
         return true;
@@ -232,10 +215,9 @@ IDataProvider* CInputSource::OpenNextFile()
     file->SetFileName(path.c_str());
     if (!file->Open()) {
         // A ';' list is not checked when it is built: say which pieces name no file at all.
-        struct stat st
-        {};
-        m_error = ::stat(path.c_str(), &st) != 0 ? FormatText("File %s doesn't exists.", path.c_str()) + "\n"
-                                                 : "Error opening file " + path + "\n";
+        tessarin::sys::FileId id;
+        m_error = !tessarin::sys::GetFileId(path, id) ? FormatText("File %s doesn't exists.", path.c_str()) + "\n"
+                                                      : "Error opening file " + path + "\n";
         file->Release();
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "framework/ui/CWorkingPage.h"
 #include "framework/ui/SettingsSaveReport.h"
 #include "framework/ui/ShellDialogs.h"
+#include "platform/sys/Directory.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
@@ -23,8 +24,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 using namespace tessarin::ui;
 
 namespace {
@@ -34,13 +33,6 @@ constexpr int kFolderCheckDelayMs = 300;
 const char* const kHistorySections[] = {"InputFileHistory", "InputFolderHistory", "InputHexBufferHistory",
                                         "InputStringHistory"};
 const char* const kInputTypeItems[] = {"File(s)", "Folder", "Hex Buffer", "Ascii String", "Unicode String"};
-
-bool IsExistingFolder(const std::string& path)
-{
-    struct stat st
-    {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
@@ -226,7 +218,7 @@ bool CMainDialog::TextNamesFolder(const std::string& text)
     if (m_inputType != InputType_File && m_inputType != InputType_FileList)
         return false;
     for (const std::string& piece : SplitAt(text, ';'))
-        if (IsExistingFolder(piece))
+        if (tessarin::sys::IsDirectory(piece))
             return true;
     return false;
 }
@@ -591,7 +583,7 @@ void CMainDialog::OnDropFiles(const std::vector<std::string>& paths, QPoint pos)
 
     int type = InputType_FileList;
     if (paths.size() == 1)
-        type = IsExistingFolder(paths[0]) ? InputType_Folder : InputType_File;
+        type = tessarin::sys::IsDirectory(paths[0]) ? InputType_Folder : InputType_File;
     if (type != m_inputType) {
         TypeCombo()->setCurrentIndex(InputTypeToComboIndex(type));
         SetInputType(type);

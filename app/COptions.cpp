@@ -23,7 +23,7 @@ struct UInt64Key
     uint64_t COptions::*field;
 };
 
-// The keys in the order the file has always been read and written.
+// The keys in the order they are read from and written to the file.
 constexpr IntKey kLeadingInts[] = {
     {"InputType", &COptions::InputType},
     {"FolderIncludeSubDirectories", &COptions::FolderIncludeSubDirectories},

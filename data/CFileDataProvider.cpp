@@ -3,6 +3,7 @@
 #include "data/CFileDataProvider.h"
 
 #include "platform/sys/File.h"
+#include "platform/sys/TextCodec.h"
 
 #include <cstring>
 #include <string_view>
@@ -21,12 +22,7 @@ void Report(std::uint64_t* out, std::uint64_t value)
 // Copies text into buffer, cut to capacity − 1 bytes without splitting a UTF-8 sequence.
 void CopyCut(std::string_view text, char* buffer, std::size_t capacity)
 {
-    std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
-    if (n < text.size()) {
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
-            --n;
-        }
-    }
+    const std::size_t n = sys::Utf8CutLength(text, capacity - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
 }

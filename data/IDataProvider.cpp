@@ -4,6 +4,7 @@
 
 #include "data/CDataProviderCache.h"
 #include "data/ProviderWindowReader.h"
+#include "platform/sys/Hex.h"
 #include "platform/sys/TextCodec.h"
 
 #include <algorithm>
@@ -14,27 +15,14 @@
 namespace {
 
 constexpr std::uint64_t kHexChunk = 4096;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+using tessarin::sys::HexDigitValue;
+using tessarin::sys::kHexDigits;
 
 void Report(std::uint64_t* out, std::uint64_t value)
 {
     if (out) {
         *out = value;
     }
-}
-
-int HexValue(std::uint32_t c)
-{
-    if (c >= '0' && c <= '9') {
-        return static_cast<int>(c - '0');
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<int>(c - 'A' + 10);
-    }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<int>(c - 'a' + 10);
-    }
-    return -1;
 }
 
 // Pairs hex digits fed one character at a time and writes each byte to the destination.
@@ -50,7 +38,7 @@ public:
     // False when a write failed.
     bool Feed(std::uint32_t c)
     {
-        const int v = HexValue(c);
+        const int v = HexDigitValue(c);
         if (v < 0) {
             return true;
         }

@@ -14,15 +14,6 @@ using tessarin::sys::FileId;
 
 namespace {
 
-bool AnyMatch(const std::vector<std::string>& masks, const std::string& name)
-{
-    for (const std::string& mask : masks) {
-        if (WildcardMatchNoCase(mask, name))
-            return true;
-    }
-    return false;
-}
-
 class FolderWalk
 {
 public:
@@ -46,8 +37,8 @@ public:
             return false;
 
         for (const DirectoryEntry& entry : entries) {
-            if (entry.type == EntryType::Regular && AnyMatch(m_options.includeMasks, entry.name) &&
-                !AnyMatch(m_options.excludeMasks, entry.name)) {
+            if (entry.type == EntryType::Regular && MatchesAnyMask(m_options.includeMasks, entry.name) &&
+                !MatchesAnyMask(m_options.excludeMasks, entry.name)) {
                 FoundFile file{folder, entry.name, entry.size, entry.modifiedSeconds};
                 if (!m_callback(file)) {
                     m_stopped = true;
@@ -63,7 +54,7 @@ public:
         for (const DirectoryEntry& entry : entries) {
             if (entry.type != EntryType::Directory)
                 continue;
-            if (!(applyExclusions && AnyMatch(m_options.excludeFolders, entry.name))) {
+            if (!(applyExclusions && MatchesAnyMask(m_options.excludeFolders, entry.name))) {
                 Walk(folder + entry.name + "/", depth + 1); // a folder that cannot be listed adds nothing
                 if (m_stopped)
                     return true;

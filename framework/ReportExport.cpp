@@ -18,19 +18,15 @@ constexpr std::string_view kHtmlHead =
 constexpr std::string_view kRtfHead = "{\\rtf1\\ansi\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt0\\margb0"
                                       "{\\fonttbl{\\f0\\fmodern\\fcharset0\\fprq1 Courier New;}}";
 
-/** Calls f with each code point of valid UTF-8 text. */
+/** Calls f with each code point of UTF-8 text and its bytes; a malformed sequence is U+FFFD with its bytes. */
 template <typename F>
 void ForEachCodePoint(std::string_view text, F f)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        f(cp, text.substr(i, length));
-        i += length;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        bool valid = true;
+        const char32_t cp = tessarin::sys::DecodeUtf8At(text, i, &valid);
+        f(cp, valid ? text.substr(start, i - start) : std::string_view("\xEF\xBF\xBD"));
     }
 }
 

@@ -24,20 +24,6 @@ void AppendUtf8Checked(std::string_view bytes, std::string& out)
         out.append(tessarin::sys::Utf16ToUtf8(tessarin::sys::Utf8ToUtf16(bytes)));
 }
 
-/** Where an incomplete UTF-8 sequence at the end of bytes starts (bytes.size() when there is none). */
-std::size_t IncompleteUtf8Tail(std::string_view bytes)
-{
-    const std::size_t n = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-        const auto c = static_cast<unsigned char>(bytes[n - back]);
-        if ((c & 0xC0) == 0x80)
-            continue; // a continuation byte: look further back for its lead
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return back < length ? n - back : n;
-    }
-    return n;
-}
-
 bool SetError(std::string* errorText, std::string text)
 {
     if (errorText)
@@ -122,7 +108,7 @@ void CTextDecoder::Decode(std::string_view bytes, std::string& out, bool final)
                     keep -= 2;
             }
         } else {
-            keep = IncompleteUtf8Tail(bytes);
+            keep = tessarin::sys::Utf8CutLength(bytes, bytes.size());
         }
     }
     const std::string_view whole = bytes.substr(0, keep);

@@ -36,34 +36,6 @@ bool MatchCodePoints(const std::u32string& mask, const std::u32string& text)
 
 } // namespace
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::u32string Utf8ToCodePoints(std::string_view text)
-{
-    const std::u16string utf16 = tessarin::sys::Utf8ToUtf16(text);
-    std::u32string out;
-    out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            out.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> SplitSemicolonList(std::string_view text)
 {
     std::vector<std::string> items;
@@ -105,18 +77,6 @@ std::vector<std::uint8_t> HexTextToBytes(std::string_view text)
     return bytes;
 }
 
-std::string BytesToHexText(const std::uint8_t* bytes, std::size_t count)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(2 * count);
-    for (std::size_t i = 0; i < count; ++i) {
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 0xF]);
-    }
-    return text;
-}
-
 std::string& TrimBlanks(std::string& text)
 {
     const std::size_t last = text.find_last_not_of(" \t");
@@ -137,6 +97,15 @@ bool WildcardMatch(std::string_view mask, std::string_view text)
 bool WildcardMatchNoCase(std::string_view mask, std::string_view text)
 {
     return WildcardMatch(AsciiUpper(mask), AsciiUpper(text));
+}
+
+bool MatchesAnyMask(const std::vector<std::string>& masks, std::string_view name)
+{
+    for (const std::string& mask : masks) {
+        if (WildcardMatchNoCase(mask, name))
+            return true;
+    }
+    return false;
 }
 
 std::string AsciiLower(std::string_view text)
@@ -175,15 +144,4 @@ std::string FormatText(const char* format, ...)
     }
     va_end(args);
     return out;
-}
-
-std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t cut = maxBytes;
-    // Step back over continuation bytes to the start of the character that does not fit.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return text.substr(0, cut);
 }

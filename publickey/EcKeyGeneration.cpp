@@ -21,8 +21,9 @@ int GenerateEc(const OID& curve, const uint8_t* seed, uint32_t seedLength, IData
     member_ptr<BufferedTransformation> privateOut(NewOutput(privateKeyOutput, asHex != 0));
     const DL_GroupParameters_EC<EC> params(curve);
     privateKey.Initialize(rng, params);
+    // A failure comes with its text: the page shows it instead of an empty error.
     if (!privateKey.Validate(rng, 3))
-        return 0;
+        throw Exception(Exception::OTHER_ERROR, "EC key generation: the generated private key failed validation");
     privateKey.DEREncode(*privateOut);
     privateOut->MessageEnd();
 

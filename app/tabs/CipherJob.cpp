@@ -8,10 +8,9 @@
 #include "framework/PathUtils.h"
 #include "framework/TextUtils.h"
 #include "platform/sys/Event.h"
+#include "platform/sys/File.h"
 #include "platform/sys/ScratchFiles.h"
 #include "platform/sys/TextCodec.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <mutex>
@@ -174,7 +173,7 @@ private:
             const std::string reason = "Error opening output file";
             m_report.SetRowResult(row.cipher, &reason, CipherRowFailed);
             if (scratch >= 0)
-                ::close(scratch);
+                tessarin::sys::CloseFile(scratch);
             return;
         }
 
@@ -203,7 +202,7 @@ private:
             binary.Close();
         }
         if (scratch >= 0)
-            ::close(scratch);
+            tessarin::sys::CloseFile(scratch);
         Finish(row, ok != 0, authOk, errorText, text, item.single);
     }
 

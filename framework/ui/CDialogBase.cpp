@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ui/CDialogBase.h"
 
+#include "platform/sys/TextCodec.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
@@ -63,21 +64,6 @@ KindStyle GetMessageBoxStyle(MessageBoxKind kind)
     default:
         return {"Error", MessageIcon::Error, MessageButtons::Ok};
     }
-}
-
-/** Cuts a UTF-8 text that snprintf shortened back to its last whole character. */
-void TrimPartialUtf8(char* buffer)
-{
-    std::size_t n = std::strlen(buffer);
-    std::size_t start = n;
-    while (start > 0 && (static_cast<unsigned char>(buffer[start - 1]) & 0xC0) == 0x80)
-        --start;
-    if (start == 0)
-        return;
-    const auto lead = static_cast<unsigned char>(buffer[start - 1]);
-    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (n - (start - 1) < need)
-        buffer[start - 1] = '\0';
 }
 
 } // namespace
@@ -725,7 +711,8 @@ int FormatWin32Error(char* buffer, std::size_t size, const char* text, int code)
         std::snprintf(buffer, size, "%s Error 0x%08X", text, static_cast<unsigned>(code));
         result = 0;
     }
-    TrimPartialUtf8(buffer);
+    // snprintf may have cut the text inside a character: back to the last whole one.
+    buffer[tessarin::sys::Utf8CutLength(buffer, std::strlen(buffer))] = '\0';
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "data/ProviderWindowReader.h"
 #include "hashing/HashAlgorithmTable.h"
 #include "hashing/detail/rhash_edonr.h"
+#include "platform/sys/Hex.h"
 
 namespace {
 
@@ -96,14 +97,7 @@ std::string RunStreamHash(IStreamHash& hash, IDataProvider* provider, uint64_t s
     hash.Final(digest.data());
     if (!complete)
         return {};
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(digest.size() * 2);
-    for (const uint8_t byte : digest) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0x0F]);
-    }
-    return text;
+    return tessarin::sys::BytesToHexText(digest.data(), digest.size());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "platform/sys/CrashHook.h"
 
 #include "platform/sys/Directory.h"
+#include "platform/sys/Hex.h"
 #include "platform/sys/RegularFileReader.h"
 #include "platform/sys/SystemError.h"
 
@@ -60,7 +61,7 @@ struct SafeText
     {
         char text[17];
         for (int i = digits - 1; i >= 0; --i) {
-            text[i] = "0123456789ABCDEF"[value & 0xF];
+            text[i] = kHexDigits[value & 0xF];
             value >>= 4;
         }
         text[digits] = '\0';

@@ -124,6 +124,40 @@ std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid)
     return out;
 }
 
+char32_t DecodeUtf8At(std::string_view text, std::size_t& pos, bool* valid)
+{
+    bool ok = true;
+    const char32_t cp = DecodeUtf8(text, pos, ok);
+    if (!ok && valid)
+        *valid = false;
+    return cp;
+}
+
+std::u32string Utf8ToCodePoints(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    bool ok = true;
+    for (size_t pos = 0; pos < text.size();)
+        out.push_back(DecodeUtf8(text, pos, ok));
+    return out;
+}
+
+std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes)
+{
+    const std::size_t n = text.size() < maxBytes ? text.size() : maxBytes;
+    // Back over at most three continuation bytes to the lead byte of the last sequence, and keep that sequence
+    // only when all of it lies before n.
+    for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(text[n - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return back < length ? n - back : n;
+    }
+    return n;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     bool ok = true;

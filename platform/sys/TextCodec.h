@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// UTF-8 <-> UTF-16 conversion: the one place where text changes its encoding form.
+// UTF-8 <-> UTF-16 conversion: the one place where text changes its encoding form, decodes UTF-8 or cuts it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,28 @@ std::string Utf16ToUtf8(std::u16string_view utf16, bool* valid = nullptr);
 
 /** True when the bytes are well-formed UTF-8. */
 bool IsValidUtf8(std::string_view bytes);
+
+/**
+ * Decodes the code point at pos and moves pos past it. A malformed sequence gives U+FFFD and moves past its
+ * maximal ill-formed subpart (at least one byte); valid, when given, is then set to false (else left alone).
+ * pos must be below text.size().
+ */
+char32_t DecodeUtf8At(std::string_view text, std::size_t& pos, bool* valid = nullptr);
+
+/** UTF-8 text as code points, malformed sequences as U+FFFD. */
+std::u32string Utf8ToCodePoints(std::string_view text);
+
+/**
+ * The length of the longest start of text that is at most maxBytes long and does not end inside a UTF-8
+ * sequence: a sequence cut by maxBytes, or incomplete at the end of text, stays out whole.
+ */
+std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes);
+
+/** The start of text that Utf8CutLength keeps. */
+inline std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
+{
+    return text.substr(0, Utf8CutLength(text, maxBytes));
+}
 
 /** Decodes UTF-16LE bytes (no byte-order mark handling); an odd trailing byte is ignored. */
 std::u16string Utf16LeBytesToString(std::string_view bytes);

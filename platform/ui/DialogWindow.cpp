@@ -108,7 +108,8 @@ DialogWindow::~DialogWindow()
 
 void DialogWindow::ComputeBaseUnits()
 {
-    // The average width of the 52 letters and the font's height, rounded as dialog units have always been.
+    // The horizontal base unit is the average width of the 52 letters, rounded to the nearest pixel; the vertical
+    // one is the font's height.
     const QFontMetrics fm(font());
     const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (width / 26 + 1) / 2);

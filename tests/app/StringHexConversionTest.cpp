@@ -49,7 +49,7 @@ TEST_P(StringHexTable, HexToStringWithTerminator)
 INSTANTIATE_TEST_SUITE_P(
     Table, StringHexTable,
     ::testing::Values(
-        // The examples the page has always been documented with.
+        // A short text in each encoding, with the terminator the page adds.
         ConversionCase{"AsciiAnsiAB", StrHexEncoding::Ascii, 65001, "AB", "41 42 00 "},
         ConversionCase{"Unicode16AB", StrHexEncoding::Unicode16, 0, "AB", "41 00 42 00 00 00 "},
         ConversionCase{"Utf8EAcute", StrHexEncoding::Utf8, 0, "\xC3\xA9", "C3 A9 00 "},

@@ -158,6 +158,13 @@ TEST(ReportExport, EscapesPerFormat)
     AppendEscapedText("\xEF\xBF\xBF\x7F\t", out, kReportXml); // U+FFFF is no XML character
     EXPECT_EQ(out, "\xEF\xBF\xBD\x7F\t");
     out.clear();
+    // Bytes that are no UTF-8 would make the document unreadable: each ill-formed piece is U+FFFD.
+    AppendEscapedText("a\xFF\xE2\x82<", out, kReportXml);
+    EXPECT_EQ(out, "a\xEF\xBF\xBD\xEF\xBF\xBD&lt;");
+    out.clear();
+    AppendEscapedText("\xC3", out, kReportRtf);
+    EXPECT_EQ(out, "\\u-3?");
+    out.clear();
     AppendEscapedText("a<b", out, kReportXml, false);
     EXPECT_EQ(out, "a<b");
 }

@@ -80,6 +80,12 @@ TEST_P(Malformed, BecomesReplacementCharacters)
     EXPECT_EQ(Utf8ToUtf16(c.utf8, &ok), c.expected);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(IsValidUtf8(c.utf8));
+    // The code-point decoder is the same one: the same replacements, one per ill-formed subpart.
+    EXPECT_EQ(Utf8ToCodePoints(c.utf8), std::u32string(c.expected.begin(), c.expected.end()));
+    bool valid = true;
+    for (std::size_t pos = 0; pos < c.utf8.size();)
+        DecodeUtf8At(c.utf8, pos, &valid);
+    EXPECT_FALSE(valid);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextCodec, Malformed, ::testing::ValuesIn(kMalformed),
@@ -92,6 +98,32 @@ TEST(TextCodec, UnpairedSurrogatesBecomeReplacement)
     EXPECT_FALSE(ok);
     EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00}, &ok), "\xEF\xBF\xBD");
     EXPECT_FALSE(ok);
+}
+
+TEST(TextCodec, CodePointsJoinWhatUtf16Splits)
+{
+    EXPECT_EQ(Utf8ToCodePoints("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), (std::u32string{U'a', 0xE9, 0x20AC, 0x1F600}));
+    const std::string text = "\xF0\x9F\x98\x80z";
+    std::size_t pos = 0;
+    bool valid = true;
+    EXPECT_EQ(DecodeUtf8At(text, pos, &valid), U'\U0001F600');
+    EXPECT_EQ(pos, 4u);
+    EXPECT_TRUE(valid);
+}
+
+// Cutting "a" "é" (2 bytes) "€" (3 bytes) "😀" (4 bytes) at every length: never inside a character.
+TEST(TextCodec, CutsOnlyBetweenCharacters)
+{
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    const std::size_t expected[] = {0, 1, 1, 3, 3, 3, 6, 6, 6, 6, 10, 10};
+    for (std::size_t max = 0; max < std::size(expected); ++max) {
+        EXPECT_EQ(Utf8CutLength(text, max), expected[max]) << max;
+        EXPECT_EQ(Utf8Prefix(text, max), text.substr(0, expected[max])) << max;
+    }
+    // A sequence left incomplete at the end of a block waits for the rest.
+    EXPECT_EQ(Utf8CutLength("ab\xE2\x82", 10), 2u);
+    EXPECT_EQ(Utf8CutLength("ab\xF0", 3), 2u);
+    EXPECT_EQ(Utf8CutLength("", 5), 0u);
 }
 
 TEST(TextCodec, Utf16LeBytesIgnoreOddTrailingByte)
