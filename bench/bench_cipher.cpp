@@ -12,15 +12,19 @@
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/aes.h>
+#include <cryptopp/ccm.h>
+#include <cryptopp/eax.h>
 #include <cryptopp/gcm.h>
 #include <cryptopp/modes.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -410,12 +414,107 @@ void BM_AES256_AllInOneRun(benchmark::State& s)
     AllInOneRun(s);
 }
 
+/**
+ * Authenticated decryption between memory blocks: the entry, which checks the tag before it writes anything,
+ * beside the library's one-pass DecryptAndVerify over the same sealed bytes, alternating in every iteration.
+ * Counters: each mean in ms, the entry's ratio to the library, and the ratio of the fastest runs. The window is
+ * large enough for the threads.
+ */
+constexpr uint64_t kAeadSize = 256ull << 20;
+
+template <class Mode>
+void AeadDecryptInMemory(benchmark::State& state, CipherModeId mode, size_t nonceLength)
+{
+    const std::vector<uint8_t> plain = tessarin::bench::PseudoRandomBytes(kAeadSize);
+    const uint8_t* nonce = kCounter;
+    const bool ccm = mode == CipherModeId::CCM;
+    // The library's streaming calls, not EncryptAndAuthenticate: Crypto++ 8.7's EAX gives a tag of its own there
+    // when the additional data is empty.
+    std::vector<uint8_t> sealed(kAeadSize + 16);
+    {
+        typename Mode::Encryption enc;
+        enc.SetKeyWithIV(kKey, sizeof kKey, nonce, nonceLength);
+        if (enc.NeedsPrespecifiedDataLengths())
+            enc.SpecifyDataLengths(0, kAeadSize, 0);
+        enc.ProcessString(sealed.data(), plain.data(), kAeadSize);
+        enc.TruncatedFinal(sealed.data() + kAeadSize, 16);
+    }
+    std::vector<uint8_t> out(kAeadSize + 16);
+    double library = 0;
+    double entry = 0;
+    double libraryBest = 1e9;
+    double entryBest = 1e9;
+    char error[1024];
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        {
+            typename Mode::Decryption dec;
+            dec.SetKeyWithIV(kKey, sizeof kKey, nonce, nonceLength);
+            if (dec.NeedsPrespecifiedDataLengths())
+                dec.SpecifyDataLengths(0, kAeadSize, 0);
+            dec.ProcessString(out.data(), sealed.data(), kAeadSize);
+            if (!dec.TruncatedVerify(sealed.data() + kAeadSize, 16)) {
+                state.SkipWithError("library decryption failed");
+                break;
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+        const double libraryRun = Seconds(t);
+        library += libraryRun;
+        libraryBest = std::min(libraryBest, libraryRun);
+
+        t = std::chrono::steady_clock::now();
+        CBufferDataProvider in;
+        in.SetBuffer(sealed.data(), sealed.size());
+        in.Open();
+        CBufferDataProvider target;
+        target.SetBuffer(out.data(), out.size());
+        target.SetWritable(1);
+        target.Open();
+        int32_t authOK = 0;
+        const int ok = AesRow().entry.block(&in, 0, sealed.size(), &target, kKey, sizeof kKey, nonce, nonceLength,
+                                            nullptr, 0, ccm ? 16 : 0, mode, CipherPadding::None,
+                                            CipherDirection::Decrypt, &authOK, error, sizeof error);
+        const double entryRun = Seconds(t);
+        entry += entryRun;
+        entryBest = std::min(entryBest, entryRun);
+        if (!ok || !authOK || std::memcmp(out.data(), plain.data(), 64) != 0) {
+            state.SkipWithError(ok ? "entry decryption gave other bytes" : error);
+            break;
+        }
+    }
+    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["lib_dec_ms"] = library / n * 1000;
+    state.counters["entry_dec_ms"] = entry / n * 1000;
+    state.counters["ratio_dec"] = entry / library;
+    // On a busy machine the fastest runs come nearest to what each costs.
+    state.counters["ratio_dec_best"] = entryBest / libraryBest;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kAeadSize * 2));
+}
+
+void BM_AES256_GCM_Decrypt_EntryVsLibrary_InMemory(benchmark::State& s)
+{
+    AeadDecryptInMemory<CryptoPP::GCM<CryptoPP::AES>>(s, CipherModeId::GCM, 12);
+}
+void BM_AES256_EAX_Decrypt_EntryVsLibrary_InMemory(benchmark::State& s)
+{
+    AeadDecryptInMemory<CryptoPP::EAX<CryptoPP::AES>>(s, CipherModeId::EAX, 16);
+}
+void BM_AES256_CCM_Decrypt_EntryVsLibrary_InMemory(benchmark::State& s)
+{
+    // An 8-byte nonce leaves CCM a 7-byte length field: room for the 256 MiB message.
+    AeadDecryptInMemory<CryptoPP::CCM<CryptoPP::AES, 16>>(s, CipherModeId::CCM, 8);
+}
+
 BENCHMARK(BM_AES256_CTR_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_CTR_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PageCache_ReadWrite_NoCipher)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_AllInOneRun)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AES256_GCM_Decrypt_EntryVsLibrary_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AES256_EAX_Decrypt_EntryVsLibrary_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AES256_CCM_Decrypt_EntryVsLibrary_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -8,8 +8,57 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tessarin::cipher {
+
+namespace {
+
+// Enough for the reader and the writer of one call, and a second call alongside.
+constexpr size_t kPooledBlocks = 2 * (kReadChunkCount + kChunkCount);
+constexpr size_t kSmallBlock = 64 * 1024;
+
+std::mutex g_poolMutex;
+std::vector<CryptoPP::SecByteBlock> g_pool; // whole chunks, wiped
+
+void GiveBack(CryptoPP::SecByteBlock& bytes)
+{
+    if (bytes.size() != kChunkSize)
+        return; // frees and wipes itself
+    CryptoPP::SecureWipeBuffer(bytes.data(), bytes.size());
+    const std::lock_guard<std::mutex> lock(g_poolMutex);
+    if (g_pool.size() < kPooledBlocks) {
+        g_pool.emplace_back();
+        g_pool.back().swap(bytes);
+    }
+}
+
+} // namespace
+
+Chunk::~Chunk()
+{
+    GiveBack(bytes);
+}
+
+void Chunk::Reserve(size_t size)
+{
+    if (bytes.size() >= size)
+        return;
+    GiveBack(bytes);
+    if (size <= kSmallBlock) {
+        bytes.New(size);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(g_poolMutex);
+        if (!g_pool.empty()) {
+            bytes.swap(g_pool.back());
+            g_pool.pop_back();
+            return;
+        }
+    }
+    bytes.New(kChunkSize);
+}
 
 void ChunkQueue::Push(Chunk* chunk)
 {
@@ -43,7 +92,7 @@ void ChunkQueue::Close()
 // --- Reading ----------------------------------------------------------------------------------------------------
 
 WindowReader::WindowReader(IDataProvider* input, uint64_t start, uint64_t size)
-    : m_input(input), m_start(start), m_size(size)
+    : m_window(input, start, size), m_size(size)
 {
     if (size == 0)
         return;
@@ -74,23 +123,14 @@ void WindowReader::Stop()
 bool WindowReader::ReadChunk(Chunk& chunk, uint64_t offset)
 {
     const uint64_t count = std::min(m_size - offset, kChunkSize);
-    if (chunk.bytes.size() < count)
-        chunk.bytes.New(static_cast<size_t>(count));
+    chunk.Reserve(static_cast<size_t>(count));
     chunk.offset = offset;
-    chunk.length = 0;
-    while (chunk.length < count) {
-        uint64_t read = 0;
-        const uint64_t want = count - chunk.length;
-        const int ok = m_input->Read(m_start + offset + chunk.length, want, chunk.bytes.data() + chunk.length, &read);
-        read = std::min(read, want);
-        if (!ok || read == 0) {
-            m_failed = true;
-            m_failedOffset = m_start + offset + chunk.length;
-            return false;
-        }
-        chunk.length += static_cast<size_t>(read);
-    }
-    return true;
+    chunk.length = static_cast<size_t>(count);
+    if (m_window.ReadExactly(chunk.bytes.data(), count))
+        return true;
+    m_failed = true;
+    m_failedOffset = m_window.Position();
+    return false;
 }
 
 void WindowReader::Run()
@@ -209,8 +249,7 @@ CryptoPP::byte* ThreadedProviderSink::CreatePutSpace(size_t& size)
     // Without a thread a smaller space does, as long as it is worth a call of the provider.
     constexpr size_t kMinSpace = 64 * 1024;
     const size_t wanted = m_threaded ? kChunkSize : std::clamp<size_t>(size, kMinSpace, kChunkSize);
-    if (m_space->bytes.size() < wanted)
-        m_space->bytes.New(wanted);
+    m_space->Reserve(wanted);
     size = m_space->bytes.size();
     return m_space->bytes.data();
 }

@@ -6,6 +6,7 @@
 #include <cryptopp/simple.h>
 
 #include "data/IDataProviderSink.h"
+#include "data/ProviderWindowReader.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -29,6 +30,18 @@ struct Chunk
     CryptoPP::SecByteBlock bytes;
     size_t length = 0;
     uint64_t offset = 0; // in the window, from 0
+
+    Chunk() = default;
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    ~Chunk();
+
+    /**
+     * Makes bytes at least size long (its contents are not kept). Blocks over 64 KiB are whole chunks kept by the
+     * process between calls, wiped when handed back: a new 1 MiB block costs 256 page faults, more than ciphering
+     * its bytes.
+     */
+    void Reserve(size_t size);
 };
 
 /** A queue of chunks between two threads; Pop waits and gives null once closed and empty. */
@@ -72,8 +85,7 @@ private:
     void Run();
     void Stop();
 
-    IDataProvider* m_input;
-    uint64_t m_start;
+    ProviderWindowReader m_window; // read by one thread at a time, front to back
     uint64_t m_size;
     Chunk m_chunks[kReadChunkCount];
     ChunkQueue m_free;

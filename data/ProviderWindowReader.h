@@ -52,27 +52,24 @@ inline constexpr std::uint64_t kWindowBlockSize = std::uint64_t{1} << 18;
 
 /**
  * Reads the whole window in blocks of up to blockSize bytes and hands each to
- * sink(const std::uint8_t* data, size_t length) in order. True when the whole window was delivered. Never
- * throws: for the value-only hashes that use it, false is the only failure they report, a failed allocation
- * or a provider that throws included.
+ * sink(const std::uint8_t* data, size_t length) in order. True when the whole window was delivered. What the
+ * provider or the sink throws, and a failed allocation, go on to the caller: the entry function's guard
+ * (GuardOperation) turns them into its failure.
  */
 template <class Sink>
 bool ForEachWindowBlock(IDataProvider* provider, std::uint64_t start, std::uint64_t size, Sink&& sink,
-                        std::uint64_t blockSize = kWindowBlockSize) noexcept
+                        std::uint64_t blockSize = kWindowBlockSize)
 {
-    try {
-        ProviderWindowReader reader(provider, start, size);
-        if (reader.Remaining() == 0)
-            return !reader.Failed();
-        const std::uint64_t bytes = std::min(reader.Remaining(), blockSize);
-        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(bytes));
-        std::uint64_t got = 0;
-        while (reader.Read(block.get(), bytes, &got)) {
-            if (got == 0)
-                return true;
-            sink(static_cast<const std::uint8_t*>(block.get()), static_cast<size_t>(got));
-        }
-    } catch (...) {
+    ProviderWindowReader reader(provider, start, size);
+    if (reader.Remaining() == 0)
+        return !reader.Failed();
+    const std::uint64_t bytes = std::min(reader.Remaining(), blockSize);
+    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(bytes));
+    std::uint64_t got = 0;
+    while (reader.Read(block.get(), bytes, &got)) {
+        if (got == 0)
+            return true;
+        sink(static_cast<const std::uint8_t*>(block.get()), static_cast<size_t>(got));
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "data/EngineErrors.h"
 #include "data/ProviderWindowReader.h"
 
 namespace {
@@ -243,10 +244,12 @@ std::optional<uint64_t> CCrcEngine::ComputeDataProvider(IDataProvider* provider,
 {
     if (!m_ready)
         return std::nullopt;
-    uint64_t reg = Begin();
-    const bool complete = ForEachWindowBlock(
-        provider, start, size, [&](const uint8_t* data, size_t length) { reg = Update(reg, data, length); });
-    if (!complete)
-        return std::nullopt;
-    return Finish(reg);
+    return tessarin::engine::GuardOperation(nullptr, 0, std::optional<uint64_t>(), [&]() -> std::optional<uint64_t> {
+        uint64_t reg = Begin();
+        const bool complete = ForEachWindowBlock(
+            provider, start, size, [&](const uint8_t* data, size_t length) { reg = Update(reg, data, length); });
+        if (!complete)
+            return std::nullopt;
+        return Finish(reg);
+    });
 }

@@ -10,10 +10,13 @@
 #include <cryptopp/ccm.h>
 #include <cryptopp/cmac.h>
 #include <cryptopp/eax.h>
+#include <cryptopp/filters.h>
 #include <cryptopp/gcm.h>
+#include <cryptopp/misc.h>
 #include <cryptopp/modes.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tessarin::cipher {
@@ -29,19 +32,31 @@ int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSAR
         throw CryptoPP::InvalidArgument(kEmptyIvText);
     if (!SetCipherKeyAndIV(cipher, key, keyLength, useIV, iv, ivLength, errorText, errorTextSize))
         return 0;
-    return RunCipherPipeline(input, start, size, output, padding, cipher, errorText, errorTextSize);
+    RunCipherPipeline(input, start, size, output, padding, cipher);
+    return 1;
 }
 
 namespace {
 
+/** A keyed authenticated mode's own counter mode, set to the first block of the message. */
+class KeystreamAccess
+{
+public:
+    virtual CryptoPP::SymmetricCipher& Keystream() = 0;
+
+protected:
+    ~KeystreamAccess() = default;
+};
+
 // The authenticated modes over a cipher object that the operation owns: the library's CCM, GCM and EAX
 // bodies are compiled once instead of once per row.
 template <class ModeBase>
-class ModeOverCipher : public ModeBase
+class ModeOverCipher : public ModeBase, public KeystreamAccess
 {
 public:
     ModeOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cipher(cipher), m_encryption(encryption) {}
     bool IsForwardTransformation() const override { return m_encryption; }
+    CryptoPP::SymmetricCipher& Keystream() override { return this->AccessSymmetricCipher(); }
 
 protected:
     CryptoPP::BlockCipher& AccessBlockCipher() override { return m_cipher; }
@@ -69,9 +84,6 @@ class GcmOverCipher final : public ModeOverCipher<CryptoPP::GCM_Base>
 {
 public:
     using ModeOverCipher::ModeOverCipher;
-
-    /** J0 of the IV last set. */
-    const CryptoPP::byte* PreCounter() const { return m_j0.data(); }
 
 private:
     CryptoPP::GCM_TablesOption GetTablesOption() const override { return CryptoPP::GCM_2K_Tables; }
@@ -114,11 +126,14 @@ private:
     CryptoPP::BlockCipher& m_cipher;
 };
 
-class EaxOverCipher final : public CryptoPP::EAX_Base
+class EaxOverCipher final : public CryptoPP::EAX_Base, public KeystreamAccess
 {
 public:
     EaxOverCipher(CryptoPP::BlockCipher& cipher, bool encryption) : m_cmac(cipher), m_encryption(encryption) {}
     bool IsForwardTransformation() const override { return m_encryption; }
+    CryptoPP::SymmetricCipher& Keystream() override { return AccessSymmetricCipher(); }
+    /** The CMAC under the mode's key (OMAC in EAX's terms). */
+    CryptoPP::CMAC_Base& Mac() { return m_cmac; }
 
 private:
     CryptoPP::CMAC_Base& AccessMAC() override { return m_cmac; }
@@ -218,6 +233,190 @@ bool KeyAuthenticated(CryptoPP::AuthenticatedSymmetricCipher& cipher, bool isCcm
     return true;
 }
 
+/** A row's cipher object and an authenticated mode over it. */
+struct ModeObject
+{
+    std::unique_ptr<CryptoPP::BlockCipher> cipher;
+    std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> mode;
+};
+
+/**
+ * GCM's tag over the ciphertext alone: a keyed GCM object takes what GHASH covers in the whole message as additional
+ * data (the additional data padded to a block, then the ciphertext), so its tag differs from the message's only in
+ * the length block L, by (L ^ L') * H.
+ */
+class GcmTagFeed
+{
+public:
+    GcmTagFeed(CryptoPP::AuthenticatedSymmetricCipher& keyed, const CryptoPP::byte h[16], const uint8_t* authData,
+               size_t authDataLength, uint64_t cipherLength, size_t tagLength)
+        : m_keyed(keyed), m_cipherLength(cipherLength), m_authDataLength(authDataLength), m_tag(cipherLength, tagLength)
+    {
+        std::memcpy(m_h, h, sizeof m_h);
+        const CryptoPP::byte zeros[16] = {};
+        if (authDataLength)
+            m_keyed.Update(authData, authDataLength);
+        m_keyed.Update(zeros, (16 - authDataLength % 16) % 16);
+    }
+
+    void Feed(const Chunk& chunk)
+    {
+        if (const size_t part = CipherPartOf(chunk, m_cipherLength))
+            m_keyed.Update(chunk.bytes.data(), part);
+        m_tag.Feed(chunk);
+    }
+
+    bool Holds()
+    {
+        CryptoPP::SecByteBlock tag(16);
+        m_keyed.TruncatedFinal(tag.data(), tag.size());
+        const uint64_t paddedAuth = (m_authDataLength + 15) / 16 * 16;
+        CryptoPP::byte lengths[16];
+        CryptoPP::PutWord(false, CryptoPP::BIG_ENDIAN_ORDER, lengths,
+                          static_cast<CryptoPP::word64>((m_authDataLength ^ (paddedAuth + m_cipherLength)) * 8));
+        CryptoPP::PutWord(false, CryptoPP::BIG_ENDIAN_ORDER, lengths + 8,
+                          static_cast<CryptoPP::word64>(m_cipherLength * 8));
+        CryptoPP::byte fix[16];
+        GcmMultiply(lengths, m_h, fix);
+        CryptoPP::xorbuf(tag.data(), fix, 16);
+        return CryptoPP::VerifyBufsEqual(tag.data(), m_tag.Tag().data(), m_tag.Tag().size());
+    }
+
+private:
+    CryptoPP::AuthenticatedSymmetricCipher& m_keyed;
+    CryptoPP::byte m_h[16];
+    uint64_t m_cipherLength;
+    size_t m_authDataLength;
+    TagCollector m_tag;
+};
+
+/**
+ * EAX's tag over the ciphertext alone, without its counter mode: tag = N' ^ H' ^ OMAC2(C). The keyed object's tag of
+ * an empty message is N' ^ H' ^ OMAC2(empty), and its CMAC gives both OMAC2 values.
+ */
+class EaxTagFeed
+{
+public:
+    EaxTagFeed(EaxOverCipher& keyed, const uint8_t* authData, size_t authDataLength, uint64_t cipherLength,
+               size_t tagLength)
+        : m_mac(keyed.Mac()), m_block(m_mac.TagSize()), m_expected(m_block), m_two(m_block),
+          m_cipherLength(cipherLength), m_tag(cipherLength, tagLength)
+    {
+        keyed.Update(authData, authDataLength);
+        keyed.TruncatedFinal(m_expected.data(), m_block); // the CMAC starts afresh after it
+        std::memset(m_two.data(), 0, m_block);
+        m_two[m_block - 1] = 2;
+        CryptoPP::SecByteBlock empty(m_block);
+        m_mac.Update(m_two.data(), m_block);
+        m_mac.Final(empty.data());
+        CryptoPP::xorbuf(m_expected.data(), empty.data(), m_block);
+        m_mac.Update(m_two.data(), m_block);
+    }
+
+    void Feed(const Chunk& chunk)
+    {
+        if (const size_t part = CipherPartOf(chunk, m_cipherLength))
+            m_mac.Update(chunk.bytes.data(), part);
+        m_tag.Feed(chunk);
+    }
+
+    bool Holds()
+    {
+        CryptoPP::SecByteBlock omac(m_block);
+        m_mac.Final(omac.data());
+        CryptoPP::xorbuf(m_expected.data(), omac.data(), m_block);
+        return CryptoPP::VerifyBufsEqual(m_expected.data(), m_tag.Tag().data(), m_tag.Tag().size());
+    }
+
+private:
+    CryptoPP::CMAC_Base& m_mac;
+    size_t m_block;
+    CryptoPP::SecByteBlock m_expected;
+    CryptoPP::SecByteBlock m_two;
+    uint64_t m_cipherLength;
+    TagCollector m_tag;
+};
+
+/** CCM's tag covers the plaintext: the keyed object deciphers the window into nothing to check it. */
+class FilterTagFeed
+{
+public:
+    FilterTagFeed(CryptoPP::AuthenticatedSymmetricCipher& keyed, const uint8_t* authData, size_t authDataLength,
+                  size_t tagLength)
+        : m_filter(keyed, new CryptoPP::BitBucket, CryptoPP::AuthenticatedDecryptionFilter::MAC_AT_END,
+                   static_cast<int>(tagLength))
+    {
+        m_filter.ChannelPut(CryptoPP::AAD_CHANNEL, authData, authDataLength);
+    }
+
+    void Feed(const Chunk& chunk) { m_filter.ChannelPut(CryptoPP::DEFAULT_CHANNEL, chunk.bytes.data(), chunk.length); }
+
+    bool Holds()
+    {
+        m_filter.ChannelMessageEnd(CryptoPP::DEFAULT_CHANNEL);
+        return m_filter.GetLastResult();
+    }
+
+private:
+    CryptoPP::AuthenticatedDecryptionFilter m_filter;
+};
+
+/**
+ * Decrypts in two readings (RunTwoReadingDecryption) with the checks of mode: GCM's tag over the ciphertext, checked
+ * again while the plaintext is written; EAX's tag over the ciphertext, or CCM's deciphering into nothing, and a
+ * fingerprint of the window in both readings.
+ */
+void DecryptInTwoReadings(CipherModeId mode, ModeObject& check, ModeObject& recheck, ModeObject& counter,
+                          IDataProvider* input, uint64_t start, uint64_t size, const uint8_t* authData,
+                          size_t authDataLength, size_t tagLength, IDataProvider* output, int32_t* authOK)
+{
+    const uint64_t cipherLength = size - tagLength;
+    const size_t authLength = authData ? authDataLength : 0;
+    TwoReadingChecks checks;
+    std::optional<GcmTagFeed> gcmCheck;
+    std::optional<GcmTagFeed> gcmRecheck;
+    std::optional<EaxTagFeed> eaxCheck;
+    std::optional<FilterTagFeed> ccmCheck;
+    WindowFingerprint print;
+    CryptoPP::SecByteBlock firstPrint;
+    if (mode == CipherModeId::GCM) {
+        CryptoPP::byte h[16] = {};
+        counter.cipher->ProcessBlock(h);
+        gcmCheck.emplace(*check.mode, h, authData, authLength, cipherLength, tagLength);
+        gcmRecheck.emplace(*recheck.mode, h, authData, authLength, cipherLength, tagLength);
+        CryptoPP::SecureWipeBuffer(h, sizeof h);
+        checks.check = [&](const Chunk& chunk) { gcmCheck->Feed(chunk); };
+        checks.checkHolds = [&] { return gcmCheck->Holds(); };
+        checks.recheck = [&](const Chunk& chunk) { gcmRecheck->Feed(chunk); };
+        checks.recheckHolds = [&] { return gcmRecheck->Holds(); };
+    } else {
+        if (mode == CipherModeId::EAX) {
+            eaxCheck.emplace(dynamic_cast<EaxOverCipher&>(*check.mode), authData, authLength, cipherLength, tagLength);
+            checks.check = [&](const Chunk& chunk) { eaxCheck->Feed(chunk); };
+            checks.checkHolds = [&] { return eaxCheck->Holds(); };
+        } else {
+            ccmCheck.emplace(*check.mode, authData, authLength, tagLength);
+            checks.check = [&](const Chunk& chunk) { ccmCheck->Feed(chunk); };
+            checks.checkHolds = [&] { return ccmCheck->Holds(); };
+        }
+        print.Begin();
+        checks.checkAside = [&](const Chunk& chunk) { print.Feed(chunk); };
+        checks.recheck = [&](const Chunk& chunk) { print.Feed(chunk); };
+        const auto holds = checks.checkHolds;
+        checks.checkHolds = [&, holds] {
+            firstPrint = print.End();
+            print.Begin();
+            return holds();
+        };
+        checks.recheckHolds = [&] {
+            const CryptoPP::SecByteBlock secondPrint = print.End();
+            return CryptoPP::VerifyBufsEqual(firstPrint.data(), secondPrint.data(), secondPrint.size());
+        };
+    }
+    RunTwoReadingDecryption(input, start, size, cipherLength, checks,
+                            dynamic_cast<KeystreamAccess&>(*counter.mode).Keystream(), output, authOK);
+}
+
 } // namespace
 
 int ProcessBlockModeOperation(CipherModeId mode, BlockCipherMaker makeCipher, TESSARIN_PLAIN_OPERATION_PARAMS)
@@ -262,39 +461,46 @@ int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher
             if (!KeyAuthenticated(*modeObject, isCcm, size, key, keyLength, iv, ivLength, authDataLength, tagSize,
                                   errorText, errorTextSize))
                 return 0;
-            return RunAuthenticatedEncryption(input, start, size, authData, authDataLength, tagSize, padding,
-                                              *modeObject, output, errorText, errorTextSize);
+            RunAuthenticatedEncryption(input, start, size, authData, authDataLength, tagSize, padding, *modeObject,
+                                       output);
+            return 1;
         }
         if (isCcm && size < static_cast<uint64_t>(tagSize))
             throw CryptoPP::InvalidArgument(kShortMacText);
         const uint64_t messageLength = isCcm ? size - static_cast<uint64_t>(tagSize) : 0;
-        const uint64_t gcmTag = tagSize == 0 ? 16 : static_cast<uint64_t>(tagSize);
-        if (mode == CipherModeId::GCM && blockSize == 16 && size >= gcmTag && size - gcmTag <= kGcmMaxMessage &&
+        // More objects keyed alike: the tag is checked over the whole window before anything is written.
+        const auto keyedObject = [&]() -> ModeObject {
+            ModeObject object{makeCipher(true), nullptr};
+            object.mode = AuthenticatedModeOver(mode, false, *object.cipher);
+            if (!KeyAuthenticated(*object.mode, isCcm, messageLength, key, keyLength, iv, ivLength, authDataLength,
+                                  tagSize, errorText, errorTextSize))
+                object.mode.reset();
+            return object;
+        };
+
+        // GCM, EAX and CCM are a counter mode and a tag: the tag is checked in a first reading, and the counter
+        // mode alone writes the plaintext in a second (GCM and CCM take 16-byte blocks only, and refuse others
+        // with their own text when keyed).
+        const size_t tagLength = tagSize != 0 ? static_cast<size_t>(tagSize) : static_cast<size_t>(blockSize);
+        if (tagSize >= (isCcm ? 1 : 0) && size >= tagLength && (mode == CipherModeId::EAX || blockSize == 16) &&
+            (mode != CipherModeId::GCM || size - tagLength <= kGcmMaxMessage) &&
             (padding == CipherPadding::None || padding == CipherPadding::Default)) {
-            // GCM checks its tag at the cost of one GHASH pass: see RunGcmDecryption.
-            GcmOverCipher checkObject(*cipher, true);
-            const std::unique_ptr<CryptoPP::BlockCipher> writeCipher = makeCipher(true);
-            GcmOverCipher writeObject(*writeCipher, true);
-            if (!KeyAuthenticated(checkObject, false, 0, key, keyLength, iv, ivLength, authDataLength, tagSize,
-                                  errorText, errorTextSize) ||
-                !KeyAuthenticated(writeObject, false, 0, key, keyLength, iv, ivLength, authDataLength, tagSize,
-                                  errorText, errorTextSize))
+            ModeObject check = keyedObject();
+            ModeObject recheck = check.mode ? keyedObject() : ModeObject{};
+            ModeObject counter = recheck.mode ? keyedObject() : ModeObject{};
+            if (!counter.mode)
                 return 0;
-            return RunGcmDecryption(input, start, size, authData, authDataLength, static_cast<size_t>(gcmTag), *cipher,
-                                    checkObject.PreCounter(), checkObject, writeObject, output, authOK, errorText,
-                                    errorTextSize);
+            DecryptInTwoReadings(mode, check, recheck, counter, input, start, size, authData, authDataLength, tagLength,
+                                 output, authOK);
+            return 1;
         }
-        // A second object, keyed alike, checks the whole window before the first writes anything.
-        const std::unique_ptr<CryptoPP::BlockCipher> checkCipher = makeCipher(true);
-        const std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> checkObject =
-            AuthenticatedModeOver(mode, encryption, *checkCipher);
-        if (!KeyAuthenticated(*checkObject, isCcm, messageLength, key, keyLength, iv, ivLength, authDataLength, tagSize,
-                              errorText, errorTextSize) ||
-            !KeyAuthenticated(*modeObject, isCcm, messageLength, key, keyLength, iv, ivLength, authDataLength, tagSize,
-                              errorText, errorTextSize))
+        const ModeObject checkObject = keyedObject();
+        if (!checkObject.mode || !KeyAuthenticated(*modeObject, isCcm, messageLength, key, keyLength, iv, ivLength,
+                                                   authDataLength, tagSize, errorText, errorTextSize))
             return 0;
-        return RunAuthenticatedDecryption(input, start, size, authData, authDataLength, tagSize, padding, *checkObject,
-                                          *modeObject, output, authOK, errorText, errorTextSize);
+        RunAuthenticatedDecryption(input, start, size, authData, authDataLength, tagSize, padding, *checkObject.mode,
+                                   *modeObject, output, authOK);
+        return 1;
     });
 }
 

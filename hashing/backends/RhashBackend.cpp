@@ -7,6 +7,7 @@
 
 #include <rhash.h>
 
+#include "data/EngineErrors.h"
 #include "data/ProviderWindowReader.h"
 #include "hashing/HashAlgorithmTable.h"
 #include "hashing/detail/rhash_edonr.h"
@@ -88,16 +89,19 @@ void CEdonRTruncatedHash::Final(uint8_t* digest)
 
 std::string RunStreamHash(IStreamHash& hash, IDataProvider* provider, uint64_t start, uint64_t size)
 {
-    if (!hash.Init())
-        return {};
-    const bool complete = ForEachWindowBlock(provider, start, size, [&](const uint8_t* data, size_t length) {
-        hash.Update(data, static_cast<uint32_t>(length));
+    // Value-only: a failure of any kind, a failed allocation included, is the empty text.
+    return tessarin::engine::GuardOperation(nullptr, 0, std::string(), [&]() -> std::string {
+        if (!hash.Init())
+            return {};
+        const bool complete = ForEachWindowBlock(provider, start, size, [&](const uint8_t* data, size_t length) {
+            hash.Update(data, static_cast<uint32_t>(length));
+        });
+        std::vector<uint8_t> digest(hash.GetDigestSize());
+        hash.Final(digest.data());
+        if (!complete)
+            return {};
+        return tessarin::sys::BytesToHexText(digest.data(), digest.size());
     });
-    std::vector<uint8_t> digest(hash.GetDigestSize());
-    hash.Final(digest.data());
-    if (!complete)
-        return {};
-    return tessarin::sys::BytesToHexText(digest.data(), digest.size());
 }
 
 namespace {

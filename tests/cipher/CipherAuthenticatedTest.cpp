@@ -280,12 +280,8 @@ TEST(AuthenticatedDecryption, KilledHalfwayThroughATamperedFileLeavesNoPlaintext
 
 TEST(AuthenticatedDecryption, ChangedInputBetweenCheckAndWriteIsCaught)
 {
-    // The plaintext is written in a second reading: a window that differs from what was checked fails.
-    const Bytes key(16, 'K');
-    const CipherCall call{key, FromHex("101112131415161718191A1B"), {}, 0, CipherModeId::GCM, CipherPadding::None};
-    const Bytes plain(3 << 20, 'p');
-    const Bytes sealed = Encrypt(RowNamed("AES"), call, plain).output;
-
+    // The plaintext is written in a second reading: a window that differs from what was checked fails, in every
+    // mode, threaded (3 MiB) or not (300 KiB).
     class ChangingInput : public CBufferDataProvider
     {
     public:
@@ -297,7 +293,7 @@ TEST(AuthenticatedDecryption, ChangedInputBetweenCheckAndWriteIsCaught)
         int Read(uint64_t offset, uint64_t count, void* destination, uint64_t* read) override
         {
             if (offset == 0 && m_reads++ == 1)
-                m_bytes[5] ^= 1; // the second pass reads another first byte
+                m_bytes[5] ^= 1; // the second reading reads another first byte
             return CBufferDataProvider::Read(offset, count, destination, read);
         }
 
@@ -305,17 +301,28 @@ TEST(AuthenticatedDecryption, ChangedInputBetweenCheckAndWriteIsCaught)
         Bytes m_bytes;
         int m_reads = 0;
     };
-    ChangingInput in(sealed);
-    OutputBlock out;
-    char error[1024];
-    int32_t flag = -1;
-    EXPECT_EQ(ProcessCipher_AES(&in, 0, sealed.size(), out.Provider(), Data(key), key.size(), Data(call.iv),
-                                call.iv.size(), nullptr, 0, 0, CipherModeId::GCM, CipherPadding::None,
-                                CipherDirection::Decrypt, &flag, error, sizeof error),
-              0);
-    EXPECT_STREQ(error, "Authentication Failure");
-    EXPECT_EQ(flag, 0);
-    EXPECT_EQ(out.Contents().find(Bytes(64, 'p')), Bytes::npos);
+    const Bytes key(16, 'K');
+    for (const size_t size : {size_t{3} << 20, size_t{300} << 10}) {
+        for (CipherModeId mode : {CipherModeId::GCM, CipherModeId::EAX, CipherModeId::CCM}) {
+            SCOPED_TRACE(std::string(CipherModeTable[static_cast<int>(mode)].shortName) + " " + std::to_string(size));
+            const CipherCall call{key, FromHex("101112131415161718191A1B"), {}, 0, mode, CipherPadding::None};
+            const Bytes plain(size, 'p');
+            const Bytes sealed = Encrypt(RowNamed("AES"), call, plain).output;
+            ASSERT_EQ(Decrypt(RowNamed("AES"), call, sealed).output, plain);
+
+            ChangingInput in(sealed);
+            OutputBlock out;
+            char error[1024];
+            int32_t flag = -1;
+            EXPECT_EQ(ProcessCipher_AES(&in, 0, sealed.size(), out.Provider(), Data(key), key.size(), Data(call.iv),
+                                        call.iv.size(), nullptr, 0, 0, mode, CipherPadding::None,
+                                        CipherDirection::Decrypt, &flag, error, sizeof error),
+                      0);
+            EXPECT_STREQ(error, "Authentication Failure");
+            EXPECT_EQ(flag, 0);
+            EXPECT_EQ(out.Contents().find(Bytes(64, 'p')), Bytes::npos);
+        }
+    }
 }
 
 // --- Tag sizes --------------------------------------------------------------------------------------------------

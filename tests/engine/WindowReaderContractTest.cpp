@@ -3,11 +3,15 @@
 // provider cannot deliver in full is a failure, the first byte included, never a quiet result of fewer bytes;
 // and no entry function lets an exception out, a failed allocation included.
 #include "cipher/CipherFunctions.h"
+#include "data/CExpandableBufferDataProvider.h"
 #include "data/ProviderWindowReader.h"
 #include "hashing/Base64Operations.h"
+#include "hashing/BinXmlNamesHash.h"
+#include "hashing/CrcEngine.h"
 #include "hashing/DigestOperations.h"
 #include "hashing/Ed2kHash.h"
 #include "hashing/KeyedDigestOperations.h"
+#include "hashing/backends/RhashBackend.h"
 #include "hashing/backends/XxhashBackend.h"
 #include "publickey/RsaOperations.h"
 
@@ -21,6 +25,7 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 
 namespace tessarin::test {
 namespace {
@@ -40,6 +45,8 @@ struct ReaderCase
 {
     const char* name;
     Reader read;
+    // What the window holds, made from the plain bytes (null: the plain bytes): a decryption reads sealed bytes.
+    std::string (*seal)(const std::string& plain) = nullptr;
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os)
@@ -134,6 +141,66 @@ const ReaderCase kReaders[] = {
      }},
 };
 
+// AES in an authenticated mode, 16-byte tags, both ways through the entry.
+int RunAead(IDataProvider* p, uint64_t n, IDataProvider* out, CipherModeId mode, CipherDirection direction,
+            int32_t* authOK, char* e, int s)
+{
+    const size_t nonceLength = mode == CipherModeId::CCM ? 8 : 12;
+    return ProcessCipher_AES(p, 0, n, out, kKey, sizeof kKey, kKey, nonceLength, kKey, 3, 16, mode, CipherPadding::None,
+                             direction, authOK, e, s);
+}
+
+template <CipherModeId Mode>
+std::string Seal(const std::string& plain)
+{
+    InputBuffer in(plain);
+    CExpandableBufferDataProvider out;
+    out.Reset(plain.size() + 16);
+    out.SetWritable(1);
+    out.Open();
+    char error[256];
+    EXPECT_EQ(RunAead(in.Get(), plain.size(), &out, Mode, CipherDirection::Encrypt, nullptr, error, sizeof error), 1)
+        << error;
+    return std::string(reinterpret_cast<const char*>(out.GetBuffer()), static_cast<size_t>(out.GetSize()));
+}
+
+template <CipherModeId Mode>
+Verdict Open(IDataProvider* p, uint64_t n)
+{
+    return FromEntry([&](char* e, int s) {
+        OutputBuffer out;
+        int32_t authOK = 0;
+        const int code = RunAead(p, n, out.Get(), Mode, CipherDirection::Decrypt, &authOK, e, s);
+        EXPECT_EQ(code, authOK);
+        return Output(code, out);
+    });
+}
+
+template <class Value>
+Verdict FromValue(const std::optional<Value>& value)
+{
+    return {value.has_value(), value ? std::to_string(*value) : std::string()};
+}
+
+const ReaderCase kMoreReaders[] = {
+    {"Crc32",
+     [](IDataProvider* p, uint64_t n) {
+         CCrcEngine crc;
+         EXPECT_TRUE(crc.InitFromCatalogue(93));
+         return FromValue(crc.ComputeDataProvider(p, 0, n));
+     }},
+    {"BinXmlNames", [](IDataProvider* p, uint64_t n) { return FromValue(ComputeHash_MS_BinXml_Names_Hash(p, 0, n)); }},
+    {"xxHash3_64", [](IDataProvider* p, uint64_t n) { return FromValue(ComputeHash_xxHash3_64(p, 0, n)); }},
+    {"RhashHas160",
+     [](IDataProvider* p, uint64_t n) {
+         const std::string digest = ComputeHash_HAS_160(p, 0, n);
+         return Verdict{!digest.empty(), digest};
+     }},
+    {"AesGcmOpen", Open<CipherModeId::GCM>, Seal<CipherModeId::GCM>},
+    {"AesEaxOpen", Open<CipherModeId::EAX>, Seal<CipherModeId::EAX>},
+    {"AesCcmOpen", Open<CipherModeId::CCM>, Seal<CipherModeId::CCM>},
+};
+
 // The window is the whole pattern (hex digits, so FromHexAnsi has pairs to parse) unless a case says more.
 constexpr size_t kBytes = 300000;
 
@@ -168,7 +235,7 @@ class WindowReaderContract : public ::testing::TestWithParam<std::tuple<ReaderCa
 TEST_P(WindowReaderContract, AWindowThatCannotBeDeliveredIsAFailure)
 {
     const auto& [reader, fault] = GetParam();
-    const std::string bytes = HexPattern();
+    const std::string bytes = reader.seal ? reader.seal(HexPattern()) : HexPattern();
     ScriptedProvider whole(bytes);
     whole.Open();
     ASSERT_TRUE(reader.read(&whole, bytes.size()).ok);
@@ -179,11 +246,15 @@ TEST_P(WindowReaderContract, AWindowThatCannotBeDeliveredIsAFailure)
     EXPECT_FALSE(verdict.ok) << "a result of part of the window passed for the whole";
 }
 
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<ReaderCase, FaultCase>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, WindowReaderContract,
-                         ::testing::Combine(::testing::ValuesIn(kReaders), ::testing::ValuesIn(kFaults)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kReaders), ::testing::ValuesIn(kFaults)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MoreCases, WindowReaderContract,
+                         ::testing::Combine(::testing::ValuesIn(kMoreReaders), ::testing::ValuesIn(kFaults)), CaseName);
 
 // A provider whose reads fail to allocate.
 class OutOfMemoryProvider : public ScriptedProvider
@@ -199,7 +270,7 @@ class EntryGuard : public ::testing::TestWithParam<ReaderCase>
 TEST_P(EntryGuard, AFailedAllocationIsAFailureNotAnEscape)
 {
     const ReaderCase& reader = GetParam();
-    OutOfMemoryProvider provider(HexPattern());
+    OutOfMemoryProvider provider(reader.seal ? reader.seal(HexPattern()) : HexPattern());
     provider.Open();
     Verdict verdict{true, ""};
     EXPECT_NO_THROW(verdict = reader.read(&provider, kBytes));
@@ -208,6 +279,8 @@ TEST_P(EntryGuard, AFailedAllocationIsAFailureNotAnEscape)
 
 // The entry functions only: the store and the provider's own methods leave exceptions to their callers.
 INSTANTIATE_TEST_SUITE_P(Entries, EntryGuard, ::testing::ValuesIn(std::begin(kReaders) + 4, std::end(kReaders)),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MoreEntries, EntryGuard, ::testing::ValuesIn(kMoreReaders),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntryGuard, TheTextOfAFailedAllocation)
