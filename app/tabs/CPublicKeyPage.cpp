@@ -433,7 +433,13 @@ bool CPublicKeyPage::GetOutputFilePath(IDataProvider* input, std::string& path)
 
 SecretBytes CPublicKeyPage::ReadSeed(CComboBoxControl* kind, int editId) const
 {
-    return kind ? SecretBytes(ReadTypedBuffer(*kind, *this, editId)) : SecretBytes();
+    if (!kind)
+        return SecretBytes();
+    // The typed text is as secret as the bytes made of it.
+    std::string text = GetDlgItemText(editId);
+    SecretBytes seed(TypedTextToBytes(kind->GetSelection(), text));
+    explicit_bzero(text.data(), text.size());
+    return seed;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

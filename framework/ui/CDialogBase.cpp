@@ -543,8 +543,10 @@ void CDialogBase::CenterOnWindow(QWidget* reference)
     if (!m_window)
         return;
     QRect ref;
-    if (reference)
+    if (reference && reference->isWindow())
         ref = reference->frameGeometry();
+    else if (reference) // a page inside the main window: its place on the screen, not in its parent
+        ref = QRect(reference->mapToGlobal(QPoint(0, 0)), reference->size());
     else if (QScreen* screen = m_window->screen())
         ref = screen->geometry();
     const QRect own = m_window->frameGeometry();

@@ -71,7 +71,7 @@ constexpr ControlTemplate kEllipticControls[] = {
     {K::RadioButton, IDC_EC_OUTPUT_BESIDE_INPUT,
      "Output files in the directory of the input file (Filename.ext.algo, Filename.ext.algo.decoded, "
      "Filename.ext.algo.sig)",
-     16, 246, 400, 10, s::TabStop | s::Group | s::Hidden},
+     16, 246, 495, 10, s::TabStop | s::Group | s::Hidden},
     {K::RadioButton, IDC_EC_OUTPUT_SINGLE_FOLDER, "All output files in a single directory", 16, 262, 135, 10,
      s::Hidden},
 };

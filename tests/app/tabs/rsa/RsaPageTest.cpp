@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -135,9 +136,28 @@ TEST_F(RsaPage, GeneratesThreeFormsExclusivelyAndConvertsPemBackToDer)
     for (const std::string& file : first)
         before[file] = ReadFile(m_keys.File(file));
 
-    // A second generation at once (mostly in the same second) leaves the first set whole.
-    Click(IDC_RSA_GENERATE);
-    EXPECT_EQ(KeyFiles(m_keys.Path()).size(), 12u);
+    // A second generation "in the same second": every stamp of the next minute is taken already (by one file
+    // each), so the new set gets the next number and every file seen before stays whole.
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now - 1; t < now + 60; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char name[64];
+        std::snprintf(name, sizeof name, "PublicKey_%04d_%02d_%02d_%02d_%02d_%02d.bin", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        if (!fs::exists(m_keys.File(name))) {
+            m_keys.Write(name, "kept");
+            before[name] = "kept";
+        }
+    }
+    const std::size_t taken = KeyFiles(m_keys.Path()).size();
+    shown.clear();
+    Click(IDC_RSA_GENERATE, IDYES);
+    EXPECT_EQ(KeyFiles(m_keys.Path()).size(), taken + 6);
+    ASSERT_EQ(shown.size(), 6u);
+    const std::regex second("(Public|Private)Key_\\d{4}(_\\d\\d){5}_2(\\.bin|\\.hex|_PEM\\.txt)");
+    for (const std::string& path : shown)
+        EXPECT_TRUE(std::regex_match(std::string(fs::path(path).filename()), second)) << path;
     for (const auto& [file, bytes] : before)
         EXPECT_EQ(ReadFile(m_keys.File(file)), bytes) << file;
 
@@ -394,6 +414,38 @@ TEST_F(RsaPage, WorksWithOpenssl)
                                 m_data.File("page.rsa") + " -out " + m_data.File("openssl.out");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(m_data.File("openssl.out")), rsafixtures::kData);
+
+    // Keys made by the page: openssl verifies the page's signature with the page's PEM public key and decrypts
+    // the page's ciphertext with its PEM private key; the page decrypts what openssl encrypted to it.
+    shown.clear();
+    Click(IDC_RSA_GENERATE, IDYES);
+    ASSERT_EQ(shown.size(), 6u);
+    const std::string publicPem = shown[4], privatePem = shown[5];
+    Page().SetDlgItemText(IDC_RSA_PUBLIC_KEY, publicPem);
+    Page().SetDlgItemText(IDC_RSA_PRIVATE_KEY, privatePem);
+    const std::string data = m_data.File("data");
+    auto run = [](const std::string& line) { return std::system((line + " >/dev/null 2>&1").c_str()); };
+    Page().SetDlgItemText(IDC_RSA_OUTPUT, m_data.File("own.sig"));
+    Click(IDC_RSA_SIGN);
+    const std::string verify = "openssl dgst -sha1 -verify " + publicPem + " -signature " + m_data.File("own.sig");
+    EXPECT_EQ(run(verify + " " + data), 0);
+    EXPECT_NE(run(verify + " " + m_data.Write("other", "other")), 0) << "openssl's answer means something";
+    Page().SetDlgItemText(IDC_RSA_OUTPUT, m_data.File("own.rsa"));
+    Click(IDC_RSA_ENCODE);
+    ASSERT_EQ(run("openssl pkeyutl -decrypt -inkey " + privatePem +
+                  " -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha1 -in " + m_data.File("own.rsa") + " -out " +
+                  m_data.File("own.out")),
+              0);
+    EXPECT_EQ(ReadFile(m_data.File("own.out")), rsafixtures::kData);
+    ASSERT_EQ(run("openssl pkeyutl -encrypt -pubin -inkey " + publicPem +
+                  " -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha1 -in " + data + " -out " +
+                  m_data.File("openssl.rsa")),
+              0);
+    SetInput(0, m_data.File("openssl.rsa"));
+    Tick(IDC_RSA_OUTPUT_BUFFER);
+    Click(IDC_RSA_DECODE);
+    EXPECT_NE(ResultText().find(std::string("(Ascii text):\n") + rsafixtures::kData), std::string::npos)
+        << ResultText();
 }
 
 TEST_F(RsaPage, CancelStopsAFolderBeforeTheNextFile)
