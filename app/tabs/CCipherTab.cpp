@@ -332,22 +332,9 @@ void CCipherTab::OnMenuCommand(CReportListView* list, int commandId)
     if (list != m_list.get())
         return;
     if (commandId == m_copySelectedId)
-        CopyResults(true);
+        CopyListColumn(*this, *m_list, kResultsColumn, true);
     else if (commandId == m_copyAllId)
-        CopyResults(false);
-}
-
-void CCipherTab::CopyResults(bool selectedOnly)
-{
-    std::string text;
-    bool first = true;
-    for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        if (selectedOnly && !m_list->IsItemSelected(row))
-            continue;
-        text += (first ? "" : "\r\n") + m_list->GetItemText(row, kResultsColumn);
-        first = false;
-    }
-    CopyToClipboard(GetWindow(), text.c_str(), CF_UNICODETEXT, text.size() + 1);
+        CopyListColumn(*this, *m_list, kResultsColumn, false);
 }
 
 void CCipherTab::BrowseOutputFolder()
@@ -575,10 +562,7 @@ void CCipherTab::Layout()
         }
     if (QWidget* list = item(IDC_CIPHER_LIST)) {
         list->resize(std::max(40, buttonsLeft - kMargin - list->x()), std::max(40, height - kMargin - list->y()));
-        if (m_list && m_list->GetColumnCount() > kResultsColumn) {
-            const int results =
-                list->width() - m_scrollBarWidth - m_list->GetColumnWidth(0) - m_list->GetColumnWidth(1) - 10;
-            m_list->SetColumnWidth(kResultsColumn, std::max(60, results));
-        }
+        if (m_list && m_list->GetColumnCount() > kResultsColumn)
+            FitLastColumn(*m_list, list->width(), m_scrollBarWidth);
     }
 }

@@ -65,7 +65,6 @@ private:
     int FindRow(const CipherTableRow* cipher) const;
     void EnableAuthControls(const CipherModeTableRow* mode);
     void BrowseOutputFolder();
-    void CopyResults(bool selectedOnly);
     void Layout();
 
     std::unique_ptr<CCipherResultsList> m_list;

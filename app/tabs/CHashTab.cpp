@@ -401,22 +401,9 @@ void CHashTab::OnMenuCommand(CReportListView* list, int commandId)
     if (!m_list || list != m_list.get())
         return;
     if (commandId == m_copySelectedId)
-        CopyResults(true);
+        CopyListColumn(*this, *m_list, kResultsColumn, true);
     else if (commandId == m_copyAllId)
-        CopyResults(false);
-}
-
-void CHashTab::CopyResults(bool selectedOnly)
-{
-    std::string text;
-    bool first = true;
-    for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        if (selectedOnly && !m_list->IsItemSelected(row))
-            continue;
-        text += (first ? "" : "\r\n") + m_list->GetItemText(row, kResultsColumn);
-        first = false;
-    }
-    CopyToClipboard(GetWindow(), text.c_str(), CF_UNICODETEXT, text.size() + 1);
+        CopyListColumn(*this, *m_list, kResultsColumn, false);
 }
 
 // ---- CRC Custom ----
@@ -800,9 +787,6 @@ void CHashTab::Layout()
             control->move(rect.x() + dx, rect.y());
         }
     }
-    if (m_list && m_list->GetColumnCount() > kResultsColumn) {
-        const int results = listWindow->width() - m_scrollBarWidth - m_list->GetColumnWidth(0) -
-                            m_list->GetColumnWidth(1) - m_list->GetColumnWidth(2) - 10;
-        m_list->SetColumnWidth(kResultsColumn, std::max(60, results));
-    }
+    if (m_list && m_list->GetColumnCount() > kResultsColumn)
+        FitLastColumn(*m_list, listWindow->width(), m_scrollBarWidth);
 }

@@ -112,7 +112,6 @@ private:
     void OnFileComboChanged(QComboBox* combo);
     void BrowseOutputFile();
     void BrowseVerifyFile();
-    void CopyResults(bool selectedOnly);
     void ShowCrcCustom(const CrcParameters& d);
     /** The entry of a row (its item data), or null. */
     const HashAlgorithmEntry* RowEntry(int row) const;

@@ -5,10 +5,12 @@
 #include "framework/TextUtils.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CDialogBase.h"
+#include "framework/ui/CReportListView.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/sys/Directory.h"
 #include "platform/sys/TextCodec.h"
 #include "platform/ui/Dispatcher.h"
+#include "platform/ui/ReportTableView.h"
 #include "platform/ui/Shell.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 using tessarin::ui::Dispatcher;
@@ -172,4 +175,28 @@ void OpenFolderAndSelectFiles(const std::string& folder, const std::vector<std::
         tessarin::ui::OpenWithDefaultProgram(folder);
     else
         tessarin::ui::ShowItemsInFileManager(kept);
+}
+
+void CopyListColumn(CDialogBase& dialog, CReportListView& list, int column, bool selectedOnly)
+{
+    std::string text;
+    bool first = true;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (selectedOnly && !list.IsItemSelected(row))
+            continue;
+        text += (first ? "" : "\r\n") + list.GetItemText(row, column);
+        first = false;
+    }
+    CopyToClipboard(dialog.GetWindow(), text.c_str(), CF_UNICODETEXT, text.size() + 1);
+}
+
+void FitLastColumn(CReportListView& list, int listWidth, int scrollBarWidth)
+{
+    const int last = list.GetColumnCount() - 1;
+    if (last < 0)
+        return;
+    int width = listWidth - scrollBarWidth - 10;
+    for (int column = 0; column < last; ++column)
+        width -= list.GetColumnWidth(column);
+    list.SetColumnWidth(last, std::max(60, width));
 }

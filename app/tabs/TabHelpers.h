@@ -11,6 +11,7 @@
 
 class CComboBoxControl;
 class CDialogBase;
+class CReportListView;
 
 /** The three file pickers of the pages. */
 enum class PickFileFilter
@@ -69,6 +70,14 @@ void InstallEditSelectAll(CDialogBase& dialog, int editId);
  * shell's auto-completion did; the edits share one file-system model. GUI thread.
  */
 void InstallPathCompletion(CDialogBase& dialog, std::initializer_list<int> editIds);
+
+/**
+ * The texts of column in the selected rows (or every row), in row order, joined with "\r\n", put on the
+ * clipboard; the "Copy ... Results" items of the algorithm lists.
+ */
+void CopyListColumn(CDialogBase& dialog, CReportListView& list, int column, bool selectedOnly);
+/** Widens the last column (the results) to what the list's width leaves after the other columns. */
+void FitLastColumn(CReportListView& list, int listWidth, int scrollBarWidth);
 
 /**
  * Shows folder in the file manager with the files selected, in their order; files that no longer exist are
