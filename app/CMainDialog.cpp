@@ -390,11 +390,8 @@ bool CMainDialog::OnInitDialog()
 
 void CMainDialog::AddWorkingPages()
 {
-    // The working pages, members of this class, in this order as each one is built:
-    //   "Hash / Sum / CRC" (IDD_HASH, IDI_HASH), "Cipher" (IDD_CIPHER, IDI_CIPHER),
-    //   "Rsa (OAEP SHA1)" (IDD_RSA, IDI_RSA), "Elliptic" (IDD_ELLIPTIC, IDI_ELLIPTIC),
-    //   "Base64" (IDD_BASE64, IDI_BASE64);
-    // each with AddPage(&page, title, template, icon) and m_workingPages.push_back(&page).
+    AddPage(&m_hashTab, "Hash / Sum / CRC", IDD_HASH, IDI_HASH);
+    m_workingPages.push_back(&m_hashTab);
     AddPage(&m_cipherTab, "Cipher", IDD_CIPHER, IDI_CIPHER);
     m_workingPages.push_back(&m_cipherTab);
     AddPage(&m_rsaTab, "Rsa (OAEP SHA1)", IDD_RSA, IDI_RSA);

@@ -8,6 +8,7 @@
 #include "app/tabs/CBase64Tab.h"
 #include "app/tabs/CCipherTab.h"
 #include "app/tabs/CEllipticTab.h"
+#include "app/tabs/CHashTab.h"
 #include "app/tabs/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
@@ -64,6 +65,7 @@ public:
     /** The status bar's first part, as shown (GUI thread). */
     std::string GetStatusText() const;
     CTabPageHost* GetTabHost() const { return m_tabHost.get(); }
+    CHashTab& HashTab() { return m_hashTab; }
     CCipherTab& CipherTab() { return m_cipherTab; }
     CRsaTab& RsaTab() { return m_rsaTab; }
     CEllipticTab& EllipticTab() { return m_ellipticTab; }
@@ -136,6 +138,7 @@ private:
     int m_tabsTop = 0;
 
     // The working pages (destroyed before the members above).
+    CHashTab m_hashTab{this};
     CRsaTab m_rsaTab{this};
     CEllipticTab m_ellipticTab{this};
 };

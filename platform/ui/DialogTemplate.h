@@ -27,6 +27,7 @@ enum class ControlKind : int
     TabControl,    // QTabWidget that hosts pages
     ProgressBar,   // QProgressBar, range 0 to 100
     Link,          // QLabel with <a href="...">text</a> markup; a click is the notification kLinkClick
+    UpDown,        // UpDownControl: arrows that step the number of the edit just before it in the template
 };
 
 /** Style flags of a control (any combination; flags that a kind does not know are ignored). */

@@ -4,6 +4,7 @@
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/ReportTableView.h"
+#include "platform/ui/UpDownControl.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -52,6 +53,7 @@ bool IsFocusable(ControlKind kind)
     case ControlKind::Icon:
     case ControlKind::GroupBox:
     case ControlKind::ProgressBar:
+    case ControlKind::UpDown:
         return false;
     default:
         return true;
@@ -274,6 +276,13 @@ QWidget* DialogWindow::CreateControlAt(const ControlTemplate& control, const QRe
         p->setValue(0);
         p->setTextVisible(false);
         widget = p;
+        break;
+    }
+    case ControlKind::UpDown: {
+        auto* u = new UpDownControl(this);
+        if (!m_order.empty())
+            u->SetBuddy(qobject_cast<QLineEdit*>(m_order.back()));
+        widget = u;
         break;
     }
     case ControlKind::Link: {

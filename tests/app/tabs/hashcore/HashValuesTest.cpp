@@ -4,6 +4,7 @@
 #include "app/tabs/HashValues.h"
 
 #include "hashing/CrcEngine.h"
+#include "tests/app/tabs/hashcore/HashCoreTestSupport.h"
 #include "tests/hashing/CrcTestProviders.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,7 @@ using tessarin::test::COpenBuffer;
 
 const HashAlgorithmEntry& Row(uint32_t id)
 {
-    const HashAlgorithmEntry* row = FindHashAlgorithmById(id);
-    EXPECT_NE(row, nullptr) << id;
-    return *row;
-}
-
-CrcParameters DefaultCustom()
-{
-    CrcParameters d{};
-    d.width = 32;
-    d.poly = 0x4C11DB7;
-    d.init = 0xFFFFFFFF;
-    d.refin = true;
-    d.refout = true;
-    d.xorout = 0xFFFFFFFF;
-    return d;
+    return *tessarin::test::HashRow(id);
 }
 
 struct ValueCase
@@ -69,7 +56,7 @@ TEST(HashRowValue, EachKindFormattedAsThePageShowsIt)
     };
     CCrcCatalogCache catalog;
     CCrcEngine custom;
-    ASSERT_TRUE(custom.InitFromParameters(DefaultCustom()));
+    ASSERT_TRUE(custom.InitFromParameters(tessarin::test::DefaultCrcCustom()));
     const std::vector<uint8_t> key = {0x12, 0x34};
     for (const ValueCase& c : cases) {
         COpenBuffer data(Bytes(c.data));
@@ -100,7 +87,7 @@ TEST(HashRowValue, FailuresOfEveryKindGiveTheErrorAndNoValue)
                             HashId_HAS_160,  HashId_GOST94,   HashId_EDONR_224,  HashId_EDONR_512};
     CCrcCatalogCache catalog;
     CCrcEngine custom;
-    ASSERT_TRUE(custom.InitFromParameters(DefaultCustom()));
+    ASSERT_TRUE(custom.InitFromParameters(tessarin::test::DefaultCrcCustom()));
     const std::vector<uint8_t> key = {1, 2, 3};
     for (const uint32_t id : ids) {
         for (const bool keyed : {false, true}) {
@@ -130,7 +117,7 @@ TEST(HashRowValue, CrcWithoutEngine)
     EXPECT_EQ(none.value, "");
     EXPECT_EQ(none.error, kNoCrcEngineText);
     // An engine whose parameters it refused (poly wider than the width) is no engine either.
-    CrcParameters bad = DefaultCustom();
+    CrcParameters bad = tessarin::test::DefaultCrcCustom();
     bad.width = 8;
     CCrcEngine refused;
     EXPECT_FALSE(refused.InitFromParameters(bad));
@@ -260,9 +247,9 @@ TEST(ParseCrcCustomNumber, Fields)
 TEST(CrcCustomName, SuffixAndItsReading)
 {
     std::string name = "CRC Custom";
-    AppendCrcCustomSuffix(DefaultCustom(), name);
+    AppendCrcCustomSuffix(tessarin::test::DefaultCrcCustom(), name);
     EXPECT_EQ(name, "CRC Custom (32,0x4C11DB7,0xFFFFFFFF,1,1,0xFFFFFFFF)");
-    EXPECT_EQ(CrcCustomRowName(DefaultCustom()), name);
+    EXPECT_EQ(CrcCustomRowName(tessarin::test::DefaultCrcCustom()), name);
 
     CrcParameters wide{};
     wide.width = 64;

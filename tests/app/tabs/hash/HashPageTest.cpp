@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Hash / Sum / CRC" page in the real main window on the offscreen platform: its rows and options across a
+// restart, the CRC Custom fields, the reactions to the input type, drops and typing, the copy commands, and a
+// picture of the page.
+#include "app/CApplicationDialog.h"
+#include "app/COptions.h"
+#include "app/tabs/CHashTab.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ReportTableView.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/UpDownControl.h"
+#include "resources/ProgramResources.h"
+#include "resources/ResourceIds.h"
+#include "resources/pages/HashPageIds.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+namespace {
+
+class HashPage : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        Dispatcher::Install();
+        RegisterProgramResources();
+    }
+
+    HashPage()
+    {
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        MessageBoxSeam::Reset();
+        FileDialogSeam::Reset();
+        ShellSeam::SetHook([this](const std::string& action, const std::vector<std::string>& paths) {
+            m_shellAction = action;
+            m_shellPaths = paths;
+            return true;
+        });
+    }
+    ~HashPage() override
+    {
+        if (m_dialog) {
+            m_dialog->Close(0);
+            Settle();
+        }
+        ShellSeam::SetHook({});
+        FileDialogSeam::Reset();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    void Start()
+    {
+        m_dialog = std::make_unique<CApplicationDialog>();
+        m_dialog->AboutTab().SetAddresses({});
+        QWidget* window = m_dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
+        ASSERT_NE(window, nullptr);
+        window->resize(1000, 800);
+        window->show();
+        auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
+    void Restart()
+    {
+        ASSERT_TRUE(m_dialog->Close(0));
+        Settle();
+        m_dialog.reset();
+        Start();
+    }
+
+    CHashTab& Page() { return m_dialog->HashTab(); }
+    CHashResultsList& List() { return *Page().GetResultsList(); }
+    COptions& Options() { return *m_dialog->GetOptions(); }
+
+    void SetInput(int typeIndex, const std::string& text)
+    {
+        auto* type = m_dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TYPE);
+        type->setCurrentIndex(typeIndex);
+        emit type->activated(typeIndex);
+        m_dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->setEditText(QString::fromStdString(text));
+    }
+    void SetText(int id, const std::string& text)
+    {
+        Page().GetDlgItemAs<QLineEdit>(id)->setText(QString::fromStdString(text));
+    }
+    void SetCheck(int id, bool on) { Page().GetDlgItemAs<QAbstractButton>(id)->setChecked(on); }
+    void Click(int id) { Page().GetDlgItemAs<QAbstractButton>(id)->click(); }
+    bool Checked(int id) { return Page().IsDlgButtonChecked(id); }
+    bool Enabled(int id) { return Page().GetDlgItem(id)->isEnabled(); }
+
+    int RowOf(const std::string& name)
+    {
+        for (int r = 0; r < List().GetItemCount(); ++r)
+            if (List().GetItemText(r, 0) == name)
+                return r;
+        ADD_FAILURE() << name;
+        return -1;
+    }
+    void CheckOnly(std::initializer_list<const char*> names)
+    {
+        Click(IDC_HASH_UNCHECK_ALL);
+        for (const char* name : names)
+            List().SetItemChecked(RowOf(name), true);
+    }
+    std::vector<std::string> CheckedNames()
+    {
+        std::vector<std::string> names;
+        for (int r = 0; r < List().GetItemCount(); ++r)
+            if (List().IsItemChecked(r))
+                names.push_back(List().GetItemText(r, 0));
+        return names;
+    }
+    std::string Result(const std::string& name) { return List().GetItemText(RowOf(name), 3); }
+    std::uint32_t State(const std::string& name)
+    {
+        std::uint32_t state = 99;
+        List().GetItemData(RowOf(name), nullptr, &state);
+        return state;
+    }
+
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : MessageBoxSeam::Record())
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    /** Drops files on a control of the page as the main window delivers a drop at that point. */
+    void DropOn(int id, const std::vector<std::string>& paths)
+    {
+        QWidget* control = Page().GetDlgItem(id);
+        QWidget* main = m_dialog->GetWindow();
+        m_dialog->GetWindow()->DeliverDrop(paths, control->mapTo(main, QPoint(4, control->height() / 2)));
+    }
+
+    TempDir m_config;
+    TempDir m_data;
+    std::unique_ptr<CApplicationDialog> m_dialog;
+    std::string m_shellAction;
+    std::vector<std::string> m_shellPaths;
+};
+
+const char* const kCrcCustomDefaultName = "CRC Custom (32,0x4C11DB7,0xFFFFFFFF,1,1,0xFFFFFFFF)";
+
+TEST_F(HashPage, FirstPageWithEveryRowAndItsColumns)
+{
+    Start();
+    auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    EXPECT_EQ(tabs->tabText(0), "Hash / Sum / CRC");
+    EXPECT_EQ(tabs->tabText(1), "Cipher");
+    ASSERT_EQ(List().GetItemCount(), 173);
+    ASSERT_EQ(List().GetColumnCount(), 4);
+    EXPECT_EQ(List().GetColumnTitle(3), "Results");
+    // A first start checks every row, shows the CRC Custom parameters in its name, and idles.
+    EXPECT_EQ(CheckedNames().size(), 173u);
+    EXPECT_EQ(List().GetItemText(Page().FindCrcCustomRow(), 0), kCrcCustomDefaultName);
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_CRC_LENGTH), "32");
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_CRC_POLY), "0x4C11DB7");
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_CRC_XOROUT), "0xFFFFFFFF");
+    EXPECT_TRUE(Enabled(IDC_HASH_GENERATE));
+    EXPECT_TRUE(Enabled(IDC_HASH_VERIFY));
+    EXPECT_FALSE(Enabled(IDC_HASH_CANCEL));
+    EXPECT_FALSE(Enabled(IDC_HASH_HMAC_KEY));
+    EXPECT_EQ(Page().GetDlgItemAs<QComboBox>(IDC_HASH_HMAC_FORMAT)->currentText(), "Hex Buffer");
+    EXPECT_EQ(Page().GetDlgItemAs<QComboBox>(IDC_HASH_CASE)->currentText(), "Upper Case");
+    EXPECT_EQ(List().GetPopupMenu().GetMenu()->actions().at(0)->text(), "Copy Selected HASH");
+    EXPECT_EQ(List().GetPopupMenu().GetMenu()->actions().at(1)->text(), "Copy All HASH");
+
+    // The compared cell is coloured by its state; the other cells of the row are not.
+    const int row = RowOf("SHA256");
+    std::uintptr_t entry = 0;
+    List().GetItemData(row, &entry, nullptr);
+    List().SetItemData(row, entry, HashRowMatch);
+    EXPECT_EQ(List().GetItemBackColor(row, 3), 0xD3F0C4u);
+    EXPECT_NE(List().GetItemBackColor(row, 0), 0xD3F0C4u);
+    List().SetItemData(row, entry, HashRowMismatch);
+    EXPECT_EQ(List().GetItemBackColor(row, 3), 0xB5B5FFu);
+    List().SetItemData(row, entry, HashRowNeutral);
+    EXPECT_EQ(List().GetItemBackColor(row, 3), List().GetItemBackColor(row, 1));
+}
+
+TEST_F(HashPage, ChecksModesAndFormatOutliveARestart)
+{
+    Start();
+    Click(IDC_HASH_UNCHECK_ALL);
+    EXPECT_TRUE(CheckedNames().empty());
+    Click(IDC_HASH_CHECK_ALL);
+    EXPECT_EQ(CheckedNames().size(), 173u);
+    Click(IDC_HASH_UNCHECK_ALL);
+    for (const char* name : {"MD5", "SHA256", "Adler32"})
+        List().SetItemSelected(RowOf(name), true);
+    Click(IDC_HASH_CHECK_SELECTED);
+    EXPECT_EQ(CheckedNames(), (std::vector<std::string>{"MD5", "SHA256", "Adler32"}));
+    for (int r = 0; r < List().GetItemCount(); ++r)
+        List().SetItemSelected(r, false);
+    List().SetItemSelected(RowOf("MD5"), true);
+    Click(IDC_HASH_UNCHECK_SELECTED);
+    EXPECT_EQ(CheckedNames(), (std::vector<std::string>{"SHA256", "Adler32"}));
+    EXPECT_TRUE(Page().CheckRowById(HashId_xxHash64));
+    EXPECT_FALSE(Page().CheckRowById(999));
+
+    Page().SetOutputMode(2);
+    Page().SetVerifyMode(1);
+    SetCheck(IDC_HASH_RELATIVE_PATHS, false);
+    Page().GetDlgItemAs<QComboBox>(IDC_HASH_CASE)->setCurrentIndex(1);
+    Page().GetDlgItemAs<QComboBox>(IDC_HASH_OUTPUT_FILE)->setEditText("/tmp/out.hashes");
+    Restart();
+    // In row order, as the list shows them.
+    EXPECT_EQ(Options().SelectedHashes, (std::vector<std::uint32_t>{HashId_SHA256, HashId_xxHash64, HashId_Adler32}));
+    EXPECT_EQ(CheckedNames(), (std::vector<std::string>{"SHA256", "xxHash64", "Adler32"}));
+    EXPECT_EQ(Page().GetOutputMode(), 2);
+    EXPECT_EQ(Page().GetVerifyMode(), 1);
+    EXPECT_FALSE(Checked(IDC_HASH_RELATIVE_PATHS));
+    EXPECT_EQ(Page().GetDlgItemAs<QComboBox>(IDC_HASH_CASE)->currentIndex(), 1);
+    EXPECT_EQ(Page().GetDlgItemAs<QComboBox>(IDC_HASH_OUTPUT_FILE)->currentText(), "/tmp/out.hashes");
+
+    // An id that no row has checks nothing and says nothing.
+    Options().SelectedHashes = {HashId_MD5, 5000};
+    ASSERT_TRUE(m_dialog->Close(0));
+    Settle();
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(HashPage, CrcCustomFieldsAreEachJudgedByThemselves)
+{
+    struct Case
+    {
+        const char* length;
+        const char* poly;
+        const char* init;
+        const char* xorout;
+        bool valid;
+        int width; // the width in the options afterwards
+        std::uint64_t polyValue;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"0x40", "0x42F0E1EBA9EA3693", "0", "0xFFFFFFFFFFFFFFFF", true, 64, 0x42F0E1EBA9EA3693ull, {}},
+        {"0X1d", "0x1D", "0", "0", true, 29, 0x1D, {}},
+        {" \t32 ", " 79764919\t", " 0xFFFFFFFF", "0", true, 32, 79764919, {}},
+        {"16abc", "0x1021zz", "0xFFFF", "0", true, 16, 0x1021, {}},
+        {"65", "0x107", "0", "0", false, 16, 0x107, {"Invalid Crc Custom length"}},
+        {"0", "0x07", "0", "0", false, 16, 0x07, {"Invalid Crc Custom length"}},
+        {"8", "zz", "0", "0", false, 8, 0x07, {"Invalid Crc Custom polynom"}},
+        {"",
+         "",
+         " ",
+         "\t",
+         false,
+         8,
+         0x07,
+         {"Invalid Crc Custom length", "Invalid Crc Custom polynom", "Invalid Crc Custom initial value",
+          "Invalid Crc Custom xor output value"}},
+    };
+    Start();
+    Options().HashCrcCustomLen = 29;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.length) + "/" + c.poly);
+        SetText(IDC_HASH_CRC_LENGTH, c.length);
+        SetText(IDC_HASH_CRC_POLY, c.poly);
+        SetText(IDC_HASH_CRC_INIT, c.init);
+        SetText(IDC_HASH_CRC_XOROUT, c.xorout);
+        SetCheck(IDC_HASH_CRC_REFIN, false);
+        SetCheck(IDC_HASH_CRC_REFOUT, true);
+        MessageBoxSeam::Reset();
+        for (std::size_t i = 0; i < c.errors.size(); ++i)
+            MessageBoxSeam::SetNextAnswer(IDOK);
+        CrcParameters d{};
+        EXPECT_EQ(Page().ReadCrcCustom(d, true), c.valid);
+        EXPECT_EQ(Boxes(), c.errors);
+        EXPECT_STREQ(d.name, "CRC Custom");
+        EXPECT_EQ(Options().HashCrcCustomLen, c.width);
+        EXPECT_EQ(Options().HashCrcCustomPoly, c.polyValue);
+        EXPECT_EQ(Options().HashCrcCustomRefIn, 0);
+        EXPECT_EQ(Options().HashCrcCustomRefOut, 1);
+        if (c.valid) {
+            EXPECT_EQ(d.width, static_cast<std::uint32_t>(c.width));
+        }
+    }
+
+    // Closing with a bad length keeps the last good one, without a box; the good poly is still taken.
+    SetText(IDC_HASH_CRC_LENGTH, "99");
+    SetText(IDC_HASH_CRC_POLY, "0x8005");
+    MessageBoxSeam::Reset();
+    Restart();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_CRC_LENGTH), "8");
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_CRC_POLY), "0x8005");
+    EXPECT_EQ(List().GetItemText(Page().FindCrcCustomRow(), 0), "CRC Custom (8,0x8005,0x0,0,1,0x0)");
+
+    // The arrows step the length within 1 to 64.
+    auto* spin = Page().GetDlgItemAs<ui::UpDownControl>(IDC_HASH_CRC_LENGTH_SPIN);
+    ASSERT_NE(spin, nullptr);
+    SetText(IDC_HASH_CRC_LENGTH, "63");
+    spin->Step(1);
+    spin->Step(1);
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_CRC_LENGTH), "64");
+    SetText(IDC_HASH_CRC_LENGTH, "1");
+    spin->Step(-1);
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_CRC_LENGTH), "1");
+}
+
+TEST_F(HashPage, InputTypeTypingAndHmacReactions)
+{
+    Start();
+    Page().SetOutputMode(0);
+    SetInput(1, m_data.Path());
+    EXPECT_EQ(Page().GetOutputMode(), 1);
+    EXPECT_FALSE(Enabled(IDC_HASH_OUTPUT_LIST));
+    EXPECT_TRUE(Enabled(IDC_HASH_OUTPUT_SINGLE_FILE));
+    Page().SetOutputMode(2);
+    SetInput(2, "00");
+    EXPECT_EQ(Page().GetOutputMode(), 0);
+    EXPECT_TRUE(Enabled(IDC_HASH_OUTPUT_LIST));
+    EXPECT_FALSE(Enabled(IDC_HASH_OUTPUT_FILES));
+    EXPECT_FALSE(Enabled(IDC_HASH_OUTPUT_SINGLE_FILE));
+    SetInput(0, m_data.Write("a.txt", "a"));
+    EXPECT_EQ(Page().GetOutputMode(), 0);
+    EXPECT_TRUE(Enabled(IDC_HASH_OUTPUT_FILES));
+    EXPECT_TRUE(Enabled(IDC_HASH_OUTPUT_SINGLE_FILE));
+
+    // Typing into a list-file combo picks its mode; typing a value picks the single-value mode.
+    QTest::keyClicks(Page().GetDlgItemAs<QComboBox>(IDC_HASH_OUTPUT_FILE)->lineEdit(), "x");
+    EXPECT_EQ(Page().GetOutputMode(), 2);
+    QTest::keyClicks(Page().GetDlgItemAs<QComboBox>(IDC_HASH_VERIFY_FILE)->lineEdit(), "y");
+    EXPECT_EQ(Page().GetVerifyMode(), 1);
+    SetText(IDC_HASH_VERIFY_VALUE, "1a2b");
+    EXPECT_EQ(Page().GetVerifyMode(), 0);
+
+    Click(IDC_HASH_USE_HMAC);
+    EXPECT_TRUE(Enabled(IDC_HASH_HMAC_KEY));
+    Click(IDC_HASH_USE_HMAC);
+    EXPECT_FALSE(Enabled(IDC_HASH_HMAC_KEY));
+}
+
+TEST_F(HashPage, DropsAndBrowseDialogs)
+{
+    Start();
+    SetInput(0, m_data.Write("a.txt", "a"));
+    const std::string single =
+        m_data.Write("data.bin.SHA256", "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08");
+    Page().SetVerifyMode(1);
+    DropOn(IDC_HASH_VERIFY_VALUE, {single, m_data.File("other")});
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_VERIFY_VALUE),
+              "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08");
+    EXPECT_EQ(CheckedNames(), std::vector<std::string>{"SHA256"});
+    EXPECT_EQ(Page().GetVerifyMode(), 0);
+
+    // An extension that is no algorithm fills the edit and leaves the checks alone.
+    Click(IDC_HASH_CHECK_ALL);
+    DropOn(IDC_HASH_VERIFY_VALUE, {m_data.Write("value.txt", "1a2b")});
+    EXPECT_EQ(Page().GetDlgItemText(IDC_HASH_VERIFY_VALUE), "1a2b");
+    EXPECT_EQ(CheckedNames().size(), 173u);
+
+    DropOn(IDC_HASH_OUTPUT_FILE, {m_data.File("list.hashes")});
+    EXPECT_EQ(Page().GetDlgItemAs<QComboBox>(IDC_HASH_OUTPUT_FILE)->currentText().toStdString(),
+              m_data.File("list.hashes"));
+    EXPECT_EQ(Page().GetOutputMode(), 2);
+    DropOn(IDC_HASH_VERIFY_FILE, {single});
+    EXPECT_EQ(Page().GetDlgItemAs<QComboBox>(IDC_HASH_VERIFY_FILE)->currentText().toStdString(), single);
+    EXPECT_EQ(Page().GetVerifyMode(), 1);
+
+    // The "..." buttons: the chosen file becomes the combo's text and its newest history entry.
+    FileDialogSeam::SetNextAnswer({m_data.File("saved.hashes")});
+    Click(IDC_HASH_OUTPUT_BROWSE);
+    EXPECT_EQ(Page().OutputHistory()->GetList().GetItem(0), m_data.File("saved.hashes"));
+    FileDialogSeam::SetNextAnswer({single});
+    Click(IDC_HASH_VERIFY_BROWSE);
+    EXPECT_EQ(Page().VerifyHistory()->GetList().GetItem(0), single);
+    const auto requests = FileDialogSeam::Record();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].overwritePrompt);
+    EXPECT_EQ(requests[1].title, "Select File");
+    EXPECT_TRUE(requests[1].mustExist);
+}
+
+TEST_F(HashPage, CopyCommandsJoinTheResults)
+{
+    Start();
+    List().SetItemText(1, 3, "B1");
+    List().SetItemText(3, 3, "D3");
+    for (int row : {1, 3})
+        List().SetItemSelected(row, true);
+    Page().OnMenuCommand(&List(), List().GetPopupMenu().GetItemId(0));
+    EXPECT_EQ(GetClipboardText(), "B1\r\nD3");
+    Page().OnMenuCommand(&List(), List().GetPopupMenu().GetItemId(1));
+    const std::string all = GetClipboardText();
+    EXPECT_EQ(all.substr(0, 8), "\r\nB1\r\n\r\n");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 172);
+    for (int row : {1, 3})
+        List().SetItemSelected(row, false);
+    Page().OnMenuCommand(&List(), List().GetPopupMenu().GetItemId(0));
+    EXPECT_EQ(GetClipboardText(), "");
+}
+
+} // namespace
+} // namespace tessarin::test
