@@ -15,8 +15,6 @@ inline constexpr char kEmptyKeyText[] = "Empty key: the cipher needs a key of at
 inline constexpr char kEmptyIvText[] =
     "Empty IV: encrypting in this mode needs a unique IV (nonce); enter one of at least one byte";
 
-using tessarin::engine::ClearErrorText;
 using tessarin::engine::GuardOperation;
-using tessarin::engine::SetErrorText;
 
 } // namespace tessarin::cipher

@@ -111,10 +111,9 @@ template <class Key, class Printer>
 std::string LoadKeyAndPrint(IDataProvider* keyProvider, int keyEncoding, bool pemForm, Printer printer, char* errorText,
                             int errorTextSize)
 {
-    ClearErrorText(errorText, errorTextSize);
-    Key key;
-    bool loaded = false;
-    std::string text = GuardOperation(errorText, errorTextSize, std::string(), [&] {
+    return GuardOperation(errorText, errorTextSize, std::string(), [&] {
+        Key key;
+        bool loaded = false;
         switch (keyEncoding) {
         case KeyEncoding_Der:
         case KeyEncoding_DerHex:
@@ -134,11 +133,8 @@ std::string LoadKeyAndPrint(IDataProvider* keyProvider, int keyEncoding, bool pe
         default:
             break;
         }
-        return std::string();
+        return loaded ? printer(key, errorText, errorTextSize) : std::string();
     });
-    if (!loaded)
-        return text;
-    return printer(key, errorText, errorTextSize);
 }
 
 } // namespace

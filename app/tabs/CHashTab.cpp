@@ -3,13 +3,17 @@
 
 #include "app/COptions.h"
 #include "app/tabs/AlgorithmLists.h"
+#include "app/tabs/CHashVerifyResultsDialog.h"
 #include "app/tabs/TabHelpers.h"
 #include "framework/PathUtils.h"
 #include "framework/TextFiles.h"
+#include "framework/TextUtils.h"
 #include "framework/ui/ShellDialogs.h"
 #include "hashing/CrcEngine.h"
 #include "platform/ui/ReportTableView.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/UpDownControl.h"
+#include "resources/ResourceIds.h"
 #include "resources/pages/HashPageIds.h"
 
 #include <QApplication>
@@ -38,6 +42,20 @@ std::string HexText(std::uint64_t value)
 }
 
 } // namespace
+
+std::string HashMatchMessage(const std::string& matches)
+{
+    std::string text = "Matching hash found with the algorithm(s): " + matches;
+    // At most 255 characters, never cut inside one.
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > 255) {
+            text.resize(i);
+            break;
+        }
+    }
+    return text;
+}
 
 ColorRef CHashResultsList::GetItemBackColor(int row, int column) const
 {
@@ -484,7 +502,234 @@ void CHashTab::UpdateCrcCustomRowName(const CrcParameters* d, int row)
 
 // ---- the commands ----
 
-void CHashTab::StartCommand(int) {}
+/** One command: what it read on the GUI thread, and the input. */
+struct CHashTab::Run
+{
+    int commandId = IDC_HASH_GENERATE;
+    /** Verify with a hash-list file (else Generate, or Verify of a single value in compare mode). */
+    bool verifyList = false;
+    HashJobSettings settings;
+    HashListVerifySettings verify;
+    std::unique_ptr<CInputSource> source;
+    /** Boxes shown before anything runs (the CRC Custom fields); the run still goes on after them. */
+    std::vector<std::string> warnings;
+    /** A refusal before anything runs. */
+    std::string error;
+    bool showMessageOnSuccess = true;
+    std::shared_ptr<CCrcCatalogCache> catalog;
+};
+
+/** The run's reports, carried to the GUI thread (and dropped once the page has ended). */
+class CHashTab::Report : public IHashJobReport, public IHashListVerifyReport
+{
+public:
+    Report(CHashTab& page, const CWorker& worker) : m_page(page), m_worker(worker) {}
+    void SetStatus(const std::string& text) override { m_worker.SetStatusText(text); }
+    void SetProgress(int percentage) override { m_worker.SetProgress(percentage); }
+    void ClearRowResults() override
+    {
+        CHashTab* page = &m_page;
+        m_worker.Post([page] { page->ResetResults(); });
+    }
+    void SetRowResult(const HashAlgorithmEntry* row, const std::string& text, std::uint32_t state) override
+    {
+        CHashTab* page = &m_page;
+        m_worker.Post([page, id = row->id, text, state] {
+            const int index = page->FindRowById(id);
+            if (index < 0)
+                return;
+            page->m_list->SetItemText(index, kResultsColumn, text);
+            page->m_list->SetItemData(index, reinterpret_cast<std::uintptr_t>(page->RowEntry(index)), state);
+        });
+    }
+    std::optional<std::string> AskRootFolder(const std::string& root, const std::string& title) override
+    {
+        CHashTab* page = &m_page;
+        return m_worker.OnGui(
+            [page, root, title]() -> std::optional<std::string> {
+                CFolderBrowser browser;
+                page->ChangeBusyCount(true);
+                const bool chosen = browser.Browse(page->GetWindow(), root.c_str(), title);
+                page->ChangeBusyCount(false);
+                if (!chosen)
+                    return std::nullopt;
+                return browser.GetPath();
+            },
+            std::optional<std::string>());
+    }
+
+private:
+    CHashTab& m_page;
+    const CWorker& m_worker;
+};
+
+void CHashTab::StartCommand(int commandId)
+{
+    if (IsWorkerRunning() || !GetHost() || !m_list)
+        return;
+    auto run = std::make_shared<Run>();
+    run->commandId = commandId;
+    run->catalog = m_catalog;
+    if (const COptions* options = GetHost()->GetOptions())
+        run->showMessageOnSuccess = options->ShowMessageBoxOnSuccess != 0;
+    if (commandId == IDC_HASH_VERIFY && GetVerifyMode() == 1)
+        PrepareVerifyList(*run);
+    else
+        PrepareGenerate(*run, commandId == IDC_HASH_VERIFY);
+    // StartWorker disables Generate and Verify before anything else can run, so a second click finds them off.
+    StartWorker([this, run](CWorker& worker) { RunWorker(worker, *run); });
+}
+
+void CHashTab::PrepareGenerate(Run& run, bool compare)
+{
+    HashJobSettings& s = run.settings;
+    s.compare = compare;
+    if (compare) {
+        std::string value = GetDlgItemText(IDC_HASH_VERIFY_VALUE);
+        if (value.empty()) {
+            run.error = "Please specify the HASH to verify";
+            return;
+        }
+        s.compareValue = TrimBlanks(value);
+    }
+    s.outputMode = GetOutputMode();
+    s.lowerCase = m_caseCombo->GetSelection() == 1;
+    s.relativePaths = IsDlgButtonChecked(IDC_HASH_RELATIVE_PATHS);
+    if (!compare && s.outputMode == HashOutput_HashList) {
+        // The list just written is the one most likely verified next.
+        m_outputHistory->AddCurrentText();
+        const std::string path =
+            m_outputCombo->GetWindow() ? m_outputCombo->GetWindow()->currentText().toStdString() : std::string();
+        if (!path.empty() && m_verifyHistory->GetList().Add(path))
+            m_verifyHistory->Refill();
+        s.listPath = path.empty() ? path : GetAbsolutePath(path);
+    }
+
+    CrcParameters d{};
+    if (ReadCrcCustom(d, run.warnings)) {
+        s.crcCustom = d;
+        UpdateCrcCustomRowName(&d, FindCrcCustomRow());
+    }
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        if (const HashAlgorithmEntry* entry = RowEntry(row); entry && m_list->IsItemChecked(row))
+            s.rows.push_back(entry);
+    s.useHmac = IsDlgButtonChecked(IDC_HASH_USE_HMAC);
+    s.hmacForm = std::clamp(m_keyForm->GetSelection(), 0, 2);
+    s.hmacText = GetDlgItemText(IDC_HASH_HMAC_KEY);
+
+    run.source = GetHost()->CreateInputSource();
+    if (IDataProvider* provider = run.source->GetProvider()) {
+        GetHost()->GetSourcePath(provider, s.sourcePath);
+        GetHost()->GetSourceShortName(provider, s.sourceShortName);
+    }
+}
+
+void CHashTab::PrepareVerifyList(Run& run)
+{
+    run.verifyList = true;
+    m_verifyHistory->AddCurrentText();
+    run.verify.path = m_verifyCombo->GetWindow() ? m_verifyCombo->GetWindow()->currentText().toStdString() : "";
+    if (IsDlgButtonChecked(IDC_HASH_USE_HMAC)) {
+        std::vector<std::uint8_t> key;
+        run.error =
+            HashKeyTextToBytes(std::clamp(m_keyForm->GetSelection(), 0, 2), GetDlgItemText(IDC_HASH_HMAC_KEY), key);
+        run.verify.tabKey = std::move(key);
+    }
+}
+
+void CHashTab::RunWorker(CWorker& worker, Run& run)
+{
+    // The page may end while this runs: it is reached only through worker.OnGui and worker.Post.
+    for (const std::string& warning : run.warnings)
+        worker.ShowMessage(warning, MessageKindError);
+    if (!run.error.empty()) {
+        worker.Fail(run.error);
+        return;
+    }
+    worker.SetProgress(0);
+    worker.Post([this] { SetWaitCursor(true); });
+    struct CursorOff
+    {
+        CHashTab* page;
+        const CWorker& worker;
+        ~CursorOff()
+        {
+            worker.Post([page = page] { page->SetWaitCursor(false); });
+        }
+    } cursorOff{this, worker};
+    Report report(*this, worker);
+    if (run.verifyList)
+        VerifyList(worker, run, report);
+    else
+        Generate(worker, run, report);
+}
+
+void CHashTab::Generate(CWorker& worker, Run& run, Report& report)
+{
+    const HashJobSettings& s = run.settings;
+    const HashJobOutcome outcome = RunHashGenerate(s, *run.source, worker.CancelEvent(), report, *run.catalog);
+    if (!outcome.failure.empty())
+        worker.ShowMessage(outcome.failure, MessageKindError);
+    if (s.compare) {
+        // One of the two answers always follows a comparison, also one that stopped early.
+        if (!outcome.matches.empty())
+            worker.ShowMessage(HashMatchMessage(outcome.matches), MessageKindInformation);
+        else
+            worker.ShowMessage("No matching hash found inside the selected algorithms", MessageKindError);
+        return;
+    }
+    if (!outcome.finished)
+        return;
+    if (!outcome.errors.empty()) {
+        worker.ShowMessage("The following errors occured:\r\n" + outcome.errors, MessageKindError);
+    } else if (s.outputMode == HashOutput_List) {
+        if (run.showMessageOnSuccess)
+            worker.ShowMessage("HASH generation completed", MessageKindInformation);
+    } else if (s.outputMode == HashOutput_Files) {
+        if (!outcome.generated.empty() &&
+            worker.ShowMessage(
+                "HASH files have been successfully generated\r\nDo you want to open the output directory ?",
+                MessageKindQuestion) == tessarin::ui::IDYES)
+            OpenFolderAndSelectFiles(outcome.lastOutputFolder, outcome.generated);
+    } else if (outcome.listWritten) {
+        if (worker.ShowMessage("HASH have been successfully generated into file " + s.listPath +
+                                   "\r\nDo you want to open generated file now ?",
+                               MessageKindInformationYesNo) == tessarin::ui::IDYES &&
+            !tessarin::ui::OpenWithDefaultProgram(s.listPath))
+            worker.ShowMessage("Error opening associated viewer", MessageKindError);
+    }
+}
+
+void CHashTab::VerifyList(CWorker& worker, Run& run, Report& report)
+{
+    HashListVerifyOutcome outcome = RunHashListVerify(run.verify, worker.CancelEvent(), report, *run.catalog);
+    if (!outcome.message.empty())
+        worker.ShowMessage(outcome.message, MessageKindError);
+    if (outcome.fileMissing || outcome.readFailed)
+        return;
+    if (outcome.canceled || worker.IsCancelRequested()) {
+        worker.SetStatusText("Operation Canceled");
+        return;
+    }
+    if (!outcome.rootPromptCanceled) {
+        worker.SetProgress(100);
+        worker.SetStatusText("Operation Completed");
+    }
+    if (!outcome.results.empty())
+        worker.OnGui([this, results = std::move(outcome.results)]() mutable {
+            CHashVerifyResultsDialog::Show(GetWindow(), std::move(results), IDI_HASH);
+        });
+}
+
+void CHashTab::ResetResults()
+{
+    if (!m_list)
+        return;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        m_list->SetItemText(row, kResultsColumn, std::string());
+        m_list->SetItemData(row, reinterpret_cast<std::uintptr_t>(RowEntry(row)), HashRowNeutral);
+    }
+}
 
 // ---- dialogs ----
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/ITabHost.h"
+#include "app/tabs/HashGenerateJob.h"
+#include "app/tabs/HashListVerify.h"
 #include "app/tabs/HashValues.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CHistoryComboBox.h"
@@ -24,13 +26,8 @@
 
 class CCrcEngine;
 
-/** The row's result state (the second value of its item data). */
-enum HashRowState : std::uint32_t
-{
-    HashRowNeutral = 0,
-    HashRowMatch = 1,
-    HashRowMismatch = 2,
-};
+/** The message of a single-value verification that matched: at most 255 characters. */
+std::string HashMatchMessage(const std::string& matches);
 
 /** The hash list: the "Results" cell of a compared row is green (match) or red (mismatch). */
 class CHashResultsList : public CReportListView
@@ -97,8 +94,21 @@ protected:
     void SetCommandsEnabled(bool enabled) override;
 
 private:
+    struct Run;
+    class Report;
+
     /** Generate (IDC_HASH_GENERATE) or Verify (IDC_HASH_VERIFY). */
     void StartCommand(int commandId);
+    /** The GUI-thread part of Generate, or of Verify of a single value (compare). */
+    void PrepareGenerate(Run& run, bool compare);
+    /** The GUI-thread part of Verify with a hash-list file. */
+    void PrepareVerifyList(Run& run);
+    /** The worker's body: it touches the page only through worker.OnGui and worker.Post. */
+    void RunWorker(CWorker& worker, Run& run);
+    void Generate(CWorker& worker, Run& run, Report& report);
+    void VerifyList(CWorker& worker, Run& run, Report& report);
+    /** Empties every "Results" cell and state (GUI thread). */
+    void ResetResults();
     void OnFileComboChanged(QComboBox* combo);
     void BrowseOutputFile();
     void BrowseVerifyFile();
@@ -118,8 +128,6 @@ private:
     int m_copySelectedId = 0;
     int m_copyAllId = 0;
     int m_scrollBarWidth = 16;
-    /** The engine of the "CRC Custom" row, replaced by each run that computes that row. */
-    std::shared_ptr<const CCrcEngine> m_crcCustom;
     /** Shared with the runs, which may outlive the page. */
     std::shared_ptr<CCrcCatalogCache> m_catalog;
     /** The page's size and its controls' places as the template made them; the layout starts from them. */

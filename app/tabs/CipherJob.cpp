@@ -156,7 +156,14 @@ private:
         CFileDataProvider binary;
         int scratch = -1;
         bool opened = false;
-        if (m_s.binary) {
+        // An output name that leads to the input (a link) would empty the input before it is read.
+        const std::string* input = nullptr;
+        for (const std::string* path : {&binaryPath, &hexPath})
+            if ((path == &binaryPath ? m_s.binary : m_s.hex) && item.input->IsSameFileName(path->c_str()))
+                input = path;
+        if (input) {
+            AppendErrorLine(m_out.errors, "Error opening " + *input + ": it is the input file");
+        } else if (m_s.binary) {
             opened = OpenOutputFile(binary, binaryPath, m_s.direction);
             if (!opened)
                 AppendErrorLine(m_out.errors, "Error opening " + binaryPath);

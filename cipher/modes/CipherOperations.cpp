@@ -509,19 +509,21 @@ int DispatchCipherMode(const BlockModeOperations& operations, int32_t blockSize,
     // The flag reads "verified" only after an authenticated decryption whose tag checked.
     if (authOK)
         *authOK = 0;
-    const auto index = static_cast<uint32_t>(mode);
-    if (index <= static_cast<uint32_t>(CipherModeId::CTR)) {
-        return operations.plain[index](input, start, size, output, key, keyLength, mode == CipherModeId::ECB ? 0 : 1,
-                                       iv, ivLength, padding, direction, errorText, errorTextSize);
-    }
-    if (index <= static_cast<uint32_t>(CipherModeId::EAX)) {
-        const int32_t tag = (mode == CipherModeId::CCM && tagSize == 0) ? blockSize : tagSize;
-        return operations.authenticated[index - static_cast<uint32_t>(CipherModeId::CCM)](
-            input, start, size, output, key, keyLength, iv, ivLength, authData, authDataLength, tag, padding, direction,
-            authOK, errorText, errorTextSize);
-    }
-    SetErrorText(errorText, errorTextSize, (kInvalidModeText + std::to_string(static_cast<int32_t>(mode))).c_str());
-    return 0;
+    return GuardCipherOperation(errorText, errorTextSize, [&] {
+        const auto index = static_cast<uint32_t>(mode);
+        if (index <= static_cast<uint32_t>(CipherModeId::CTR)) {
+            return operations.plain[index](input, start, size, output, key, keyLength,
+                                           mode == CipherModeId::ECB ? 0 : 1, iv, ivLength, padding, direction,
+                                           errorText, errorTextSize);
+        }
+        if (index <= static_cast<uint32_t>(CipherModeId::EAX)) {
+            const int32_t tag = (mode == CipherModeId::CCM && tagSize == 0) ? blockSize : tagSize;
+            return operations.authenticated[index - static_cast<uint32_t>(CipherModeId::CCM)](
+                input, start, size, output, key, keyLength, iv, ivLength, authData, authDataLength, tag, padding,
+                direction, authOK, errorText, errorTextSize);
+        }
+        throw CryptoPP::InvalidArgument(kInvalidModeText + std::to_string(static_cast<int32_t>(mode)));
+    });
 }
 
 } // namespace tessarin::cipher

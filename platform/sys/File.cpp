@@ -139,7 +139,7 @@ bool RemoveFile(std::string_view path)
         return false;
     }
     const std::string name(path);
-    return ::unlink(name.c_str()) == 0;
+    return ::unlink(name.c_str()) == 0 || errno == ENOENT;
 }
 
 bool ReadFileAt(int fd, std::uint64_t offset, void* buffer, std::uint64_t count, std::uint64_t* done)

@@ -69,7 +69,7 @@ bool CloseFile(int fd);
 /** Flushes the file's data and size to the disk (fsync). */
 bool SyncFile(int fd);
 
-/** Removes the file at path (unlink). */
+/** Removes the file at path (not a folder); true when it is gone afterwards (also when it did not exist). */
 bool RemoveFile(std::string_view path);
 
 /**

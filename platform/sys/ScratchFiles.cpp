@@ -42,9 +42,4 @@ int CreateScratchFile(std::string* errorText)
     return fd;
 }
 
-bool RemoveFile(const std::string& path)
-{
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
 } // namespace tessarin::sys

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files that never show under a name: a scratch file for data on its way elsewhere, and removing an output.
+// Files that never show under a name: a scratch file for data on its way elsewhere.
 #pragma once
 
 #include <string>
@@ -15,8 +15,5 @@ std::string GetTempFolder();
  * descriptor (the caller closes it), or -1 with the reason in errorText (when given).
  */
 int CreateScratchFile(std::string* errorText = nullptr);
-
-/** Removes a file (not a folder); true when it is gone afterwards (also when it did not exist). */
-bool RemoveFile(const std::string& path);
 
 } // namespace tessarin::sys

@@ -15,10 +15,8 @@ class IDataProvider;
 
 namespace tessarin::pk {
 
-using tessarin::engine::ClearErrorText;
 using tessarin::engine::GuardOperation;
 using tessarin::engine::SecretString;
-using tessarin::engine::SetErrorText;
 
 /** Throws the library's exception of the invalid-argument kind. */
 [[noreturn]] void ThrowInvalidArgument(const std::string& text);

@@ -81,6 +81,17 @@ TEST(File, ReadOnlyOpensNeverCreateOrEmpty)
     EXPECT_EQ(ReadFileBytes(path), "keep");
 }
 
+TEST(File, RemovingLeavesNoFileAndAMissingOneIsGoneAlready)
+{
+    TempDir dir;
+    const std::string path = dir.Write("out", "partial");
+    EXPECT_TRUE(RemoveFile(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(RemoveFile(path));
+    std::filesystem::create_directory(dir.File("folder"));
+    EXPECT_FALSE(RemoveFile(dir.File("folder")));
+}
+
 TEST(File, RefusesFoldersLongPathsAndEmbeddedNul)
 {
     TempDir dir;

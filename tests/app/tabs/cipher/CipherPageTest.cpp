@@ -357,6 +357,23 @@ TEST_F(CipherPage, ASecondClickFindsTheCommandsOff)
     EXPECT_EQ(Result("AES"), "69C4E0D86A7B0430D8CDB78070B4C55A");
 }
 
+TEST_F(CipherPage, AnOutputNameThatLeadsToTheInputLeavesTheInputWhole)
+{
+    const std::string link = m_data.File("plain.txt.AES.CBC.bin");
+    fs::create_symlink(m_file, link);
+    Start();
+    SetInput(0, m_file);
+    Configure(kKey, kCbcIv, 1, 5, 1, true, true);
+    CheckOnly({"AES"});
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    RunCommand(IDC_CIPHER_ENCODE);
+    EXPECT_EQ(ReadFileBytes(m_file), kPlain);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The following errors occured:\r\nError opening " + link +
+                                                ": it is the input file\r\n"});
+    EXPECT_EQ(State("AES"), 3u);
+    EXPECT_FALSE(fs::exists(m_data.File("plain.txt.AES.CBC.hex")));
+}
+
 TEST_F(CipherPage, StartStepErrorsDoNoWork)
 {
     const std::string notAFolder = m_data.Write("blocker", "x");

@@ -9,6 +9,7 @@
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ReportListModel.h"
 #include "platform/ui/ReportTableView.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UpDownControl.h"
@@ -17,6 +18,9 @@
 #include "resources/pages/HashPageIds.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,7 +31,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +150,20 @@ public:
         return texts;
     }
 
+    /** Clicks Generate or Verify and serves the GUI until the worker has finished. */
+    void RunCommand(int button)
+    {
+        Click(button);
+        ASSERT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, 60000));
+        Settle();
+    }
+    /** Answers the next count message boxes with answer. */
+    static void Answer(int answer, int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            MessageBoxSeam::SetNextAnswer(answer);
+    }
+
     /** Drops files on a control of the page as the main window delivers a drop at that point. */
     void DropOn(int id, const std::vector<std::string>& paths)
     {
@@ -158,6 +178,41 @@ public:
     std::string m_shellAction;
     std::vector<std::string> m_shellPaths;
 };
+
+/** The rows of "Hash Verifying Results" (file and outcome), read and the window closed as soon as it shows. */
+struct ResultsWindowWatch
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::string title;
+    std::string picture;
+    QTimer timer;
+    ResultsWindowWatch()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* view = modal ? modal->findChild<ui::ReportTableView*>() : nullptr;
+            if (!view)
+                return;
+            title = modal->windowTitle().toStdString();
+            for (int r = 0; r < view->Model()->rowCount(); ++r)
+                rows.emplace_back(view->Model()->CellText(r, 0).toStdString(),
+                                  view->Model()->CellText(r, 4).toStdString());
+            if (!picture.empty()) {
+                QDir().mkpath("screenshots");
+                EXPECT_TRUE(modal->grab().save(QString::fromStdString("screenshots/" + picture)));
+            }
+            modal->close();
+        });
+        timer.start();
+    }
+};
+
+// Values of "abc" from python3 hashlib and zlib, and xxhsum.
+const char* const kAbcSha256 = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+const char* const kAbcAdler32 = "0x024D0127";
+const char* const kAbcCrc32 = "0x352441C2";
+const char* const kAbcXxHash64 = "0x44BC2CF5AD770999";
 
 const char* const kCrcCustomDefaultName = "CRC Custom (32,0x4C11DB7,0xFFFFFFFF,1,1,0xFFFFFFFF)";
 
@@ -410,6 +465,239 @@ TEST_F(HashPage, CopyCommandsJoinTheResults)
         List().SetItemSelected(row, false);
     Page().OnMenuCommand(&List(), List().GetPopupMenu().GetItemId(0));
     EXPECT_EQ(GetClipboardText(), "");
+}
+
+TEST_F(HashPage, GenerateIntoTheListWithEachKindOfRow)
+{
+    Start();
+    SetInput(3, "abc");
+    CheckOnly({"SHA256", "Adler32", kCrcCustomDefaultName, "xxHash64"});
+    Answer(IDOK);
+    RunCommand(IDC_HASH_GENERATE);
+    EXPECT_EQ(Result("SHA256"), kAbcSha256);
+    EXPECT_EQ(Result("Adler32"), kAbcAdler32);
+    EXPECT_EQ(Result(kCrcCustomDefaultName), kAbcCrc32);
+    EXPECT_EQ(Result("xxHash64"), kAbcXxHash64);
+    EXPECT_EQ(Result("MD5"), "");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"HASH generation completed"});
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Completed");
+    EXPECT_TRUE(Enabled(IDC_HASH_GENERATE));
+    EXPECT_TRUE(Enabled(IDC_HASH_VERIFY));
+    EXPECT_FALSE(Enabled(IDC_HASH_CANCEL));
+
+    // Lower case; an HMAC key refused before any input is read leaves the cells as they were.
+    Page().GetDlgItemAs<QComboBox>(IDC_HASH_CASE)->setCurrentIndex(1);
+    MessageBoxSeam::Reset();
+    Answer(IDOK);
+    RunCommand(IDC_HASH_GENERATE);
+    EXPECT_EQ(Result("xxHash64"), "0x44bc2cf5ad770999");
+    Click(IDC_HASH_USE_HMAC);
+    SetText(IDC_HASH_HMAC_KEY, "0a 0b");
+    MessageBoxSeam::Reset();
+    Answer(IDOK);
+    RunCommand(IDC_HASH_GENERATE);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Invalid hex buffer: it's size is not a multiple of 2 !"});
+    EXPECT_EQ(Result("xxHash64"), "0x44bc2cf5ad770999");
+    EXPECT_TRUE(Enabled(IDC_HASH_GENERATE));
+    EXPECT_FALSE(Enabled(IDC_HASH_CANCEL));
+
+    // A bad CRC Custom field is shown; with its row checked the run then stops.
+    Click(IDC_HASH_USE_HMAC);
+    SetText(IDC_HASH_CRC_POLY, "poly");
+    MessageBoxSeam::Reset();
+    Answer(IDOK, 2);
+    RunCommand(IDC_HASH_GENERATE);
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"Invalid Crc Custom polynom", "Invalid CRC Custom Polynom information"}));
+}
+
+TEST_F(HashPage, GenerateFilesBesideTheInputAndOneHashList)
+{
+    Start();
+    const std::string file = m_data.Write("data.txt", "abc");
+    SetInput(0, file);
+    CheckOnly({"SHA256", "Adler32"});
+    Page().SetOutputMode(1);
+    Answer(IDYES);
+    RunCommand(IDC_HASH_GENERATE);
+    EXPECT_EQ(ReadFileBytes(file + ".SHA256"), kAbcSha256);
+    EXPECT_EQ(ReadFileBytes(file + ".Adler32"), kAbcAdler32);
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{
+                  "HASH files have been successfully generated\r\nDo you want to open the output directory ?"});
+    EXPECT_EQ(m_shellAction, "show");
+    EXPECT_EQ(m_shellPaths, (std::vector<std::string>{file + ".SHA256", file + ".Adler32"}));
+
+    // One hash-list file over a folder, with paths relative to it; Yes opens it with its program.
+    TempDir tree;
+    tree.Write("a.txt", "abc");
+    std::filesystem::create_directory(tree.File("sub"));
+    tree.Write("sub/b.txt", "hello\n");
+    SetInput(1, tree.Path());
+    m_dialog->CheckDlgButton(IDC_INCLUDE_SUBDIRECTORIES, true);
+    const std::string list = m_data.File("tree.hashes");
+    Page().GetDlgItemAs<QComboBox>(IDC_HASH_OUTPUT_FILE)->setEditText(QString::fromStdString(list));
+    Page().SetOutputMode(2);
+    MessageBoxSeam::Reset();
+    Answer(IDYES);
+    RunCommand(IDC_HASH_GENERATE);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"HASH have been successfully generated into file " + list +
+                                                "\r\nDo you want to open generated file now ?"});
+    EXPECT_EQ(m_shellAction, "open");
+    EXPECT_EQ(m_shellPaths, std::vector<std::string>{list});
+    const std::string bytes = ReadFileBytes(list);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(bytes.find(Wide("@UseRootPath=1\r\n")), std::string::npos);
+    EXPECT_NE(bytes.find(Wide("a.txt|SHA256|" + std::string(kAbcSha256) + "\r\n")), std::string::npos);
+    EXPECT_NE(bytes.find(Wide("sub/b.txt|Adler32|0x084B021F\r\n")), std::string::npos);
+    // The list is also the newest entry of the verify history.
+    EXPECT_EQ(Page().VerifyHistory()->GetList().GetItem(0), list);
+
+    // Verify it: every entry succeeds; then one changed file fails, alone.
+    Page().SetVerifyMode(1);
+    Page().GetDlgItemAs<QComboBox>(IDC_HASH_VERIFY_FILE)->setEditText(QString::fromStdString(list));
+    {
+        ResultsWindowWatch watch;
+        MessageBoxSeam::Reset();
+        RunCommand(IDC_HASH_VERIFY);
+        EXPECT_EQ(watch.title, "Hash Verifying Results");
+        ASSERT_EQ(watch.rows.size(), 4u);
+        for (const auto& row : watch.rows)
+            EXPECT_EQ(row.second, "Success") << row.first;
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(m_dialog->GetStatusText(), "Operation Completed");
+    }
+    tree.Write("sub/b.txt", "hello!\n");
+    {
+        ResultsWindowWatch watch;
+        watch.picture = "hash-verify-results.png";
+        RunCommand(IDC_HASH_VERIFY);
+        ASSERT_EQ(watch.rows.size(), 4u);
+        for (const auto& row : watch.rows)
+            EXPECT_EQ(row.second, row.first == "sub/b.txt" ? "Failure" : "Success") << row.first;
+    }
+
+    // Moved: the root prompt takes the new place and all succeed again.
+    tree.Write("sub/b.txt", "hello\n");
+    TempDir moved;
+    const std::string target = moved.File("tree");
+    std::filesystem::rename(tree.Path(), target);
+    FileDialogSeam::SetNextAnswer({target});
+    {
+        ResultsWindowWatch watch;
+        RunCommand(IDC_HASH_VERIFY);
+        ASSERT_EQ(watch.rows.size(), 4u);
+        for (const auto& row : watch.rows)
+            EXPECT_EQ(row.second, "Success") << row.first;
+    }
+    std::filesystem::rename(target, tree.Path());
+    const auto requests = FileDialogSeam::Record();
+    ASSERT_FALSE(requests.empty());
+}
+
+TEST_F(HashPage, VerifyASingleValue)
+{
+    Start();
+    SetInput(3, "abc");
+    CheckOnly({"MD5", "SHA256", "Adler32", "xxHash64"});
+    SetText(IDC_HASH_VERIFY_VALUE, "");
+    Answer(IDOK);
+    RunCommand(IDC_HASH_VERIFY);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Please specify the HASH to verify"});
+
+    // "0x" and leading zeros do not count for a checksum.
+    SetText(IDC_HASH_VERIFY_VALUE, "  24d0127\t");
+    MessageBoxSeam::Reset();
+    Answer(IDOK);
+    RunCommand(IDC_HASH_VERIFY);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Matching hash found with the algorithm(s): Adler32"});
+    EXPECT_EQ(State("Adler32"), HashRowMatch);
+    EXPECT_EQ(State("SHA256"), HashRowMismatch);
+    EXPECT_EQ(Result("SHA256"), kAbcSha256);
+    EXPECT_EQ(List().GetItemBackColor(RowOf("Adler32"), 3), 0xD3F0C4u);
+    EXPECT_EQ(List().GetItemBackColor(RowOf("MD5"), 3), 0xB5B5FFu);
+
+    // A digest only by its digits, in any case.
+    SetText(IDC_HASH_VERIFY_VALUE, "0x" + std::string(kAbcSha256));
+    MessageBoxSeam::Reset();
+    Answer(IDOK);
+    RunCommand(IDC_HASH_VERIFY);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"No matching hash found inside the selected algorithms"});
+    std::string lower = kAbcSha256;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    SetText(IDC_HASH_VERIFY_VALUE, lower);
+    MessageBoxSeam::Reset();
+    Answer(IDOK);
+    RunCommand(IDC_HASH_VERIFY);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Matching hash found with the algorithm(s): SHA256"});
+
+    // A long list of matches is cut to 255 characters.
+    std::string names;
+    for (int i = 0; i < 40; ++i)
+        names += (names.empty() ? "" : ", ") + std::string("SHA3_512");
+    const std::string message = HashMatchMessage(names);
+    EXPECT_EQ(message.size(), 255u);
+    EXPECT_EQ(message.rfind("Matching hash found with the algorithm(s): SHA3_512, SHA3_512", 0), 0u);
+    // Counted in characters, never cut inside one: 43 characters of text, then 212 two-byte ones.
+    std::string accented;
+    for (int i = 0; i < 300; ++i)
+        accented += "\xC3\xA9";
+    EXPECT_EQ(HashMatchMessage(accented).size(), 43u + 212u * 2u);
+}
+
+TEST_F(HashPage, CancelMidwayMarksTheRowsNotComputed)
+{
+    Start();
+    const std::string big = m_data.File("big.bin");
+    {
+        std::string block(1 << 20, '\x5A');
+        std::FILE* f = std::fopen(big.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 96; ++i)
+            std::fwrite(block.data(), 1, block.size(), f);
+        std::fclose(f);
+    }
+    SetInput(0, big);
+    Page().SetOutputMode(0);
+    CheckOnly({"MD5", "SHA256", "SHA512", "SHA3_512", "Whirlpool"});
+    Answer(IDOK);
+    Click(IDC_HASH_GENERATE);
+    ASSERT_TRUE(PumpUntil([this] { return !Result("MD5").empty() || !Page().IsWorkerRunning(); }, 60000));
+    ASSERT_TRUE(Page().IsWorkerRunning()) << "the run ended before it could be cancelled";
+    EXPECT_FALSE(Enabled(IDC_HASH_GENERATE));
+    EXPECT_FALSE(Enabled(IDC_HASH_VERIFY));
+    EXPECT_TRUE(Enabled(IDC_HASH_CANCEL));
+    Click(IDC_HASH_CANCEL);
+    ASSERT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, 60000));
+    Settle();
+    EXPECT_EQ(Result("MD5").size(), 32u);
+    EXPECT_EQ(Result("Whirlpool"), "Canceled");
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
+    EXPECT_TRUE(Enabled(IDC_HASH_GENERATE));
+    EXPECT_FALSE(Enabled(IDC_HASH_CANCEL));
+}
+
+TEST_F(HashPage, PictureOfComparedResults)
+{
+    Start();
+    SetInput(3, "abc");
+    CheckOnly({"MD5", "SHA1", "SHA256", "Adler32", kCrcCustomDefaultName, "xxHash64", "Whirlpool"});
+    SetText(IDC_HASH_VERIFY_VALUE, "352441c2");
+    Answer(IDOK);
+    RunCommand(IDC_HASH_VERIFY);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Matching hash found with the algorithm(s): " +
+                                                std::string(kCrcCustomDefaultName)});
+    EXPECT_EQ(State(kCrcCustomDefaultName), HashRowMatch);
+    // The results first: sorted on their column, the filled cells come to the top.
+    List().SortByColumn(3);
+    if (List().GetItemText(0, 3).empty())
+        List().SortByColumn(3);
+    EXPECT_FALSE(List().GetItemText(0, 3).empty());
+    List().GetListWindow()->scrollToTop();
+    QCoreApplication::processEvents();
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(m_dialog->GetWindow()->grab().save("screenshots/hash-page.png"));
 }
 
 } // namespace

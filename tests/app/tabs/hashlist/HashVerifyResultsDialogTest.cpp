@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace tessarin::test {
 namespace {
@@ -43,7 +45,8 @@ protected:
 
     /**
      * Shows the results modal and runs inspect while they show, then closes the window: through the page's call
-     * (Show, the list object then out of reach) or through a dialog object of the test's own.
+     * from a worker thread that waits for it (Show, the list object then out of reach), or through a dialog object
+     * of the test's own.
      */
     void ShowAndInspect(const std::vector<HashVerifyResult>& results, bool ownObject, const Inspect& inspect)
     {
@@ -61,10 +64,17 @@ protected:
             modal->close();
         });
         timer.start();
-        if (ownObject)
+        if (ownObject) {
             dialog.ShowModal(nullptr, IDD_VERIFY_RESULTS, IDI_HASH);
-        else
-            CHashVerifyResultsDialog::Show(nullptr, results, IDI_HASH);
+        } else {
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                CHashVerifyResultsDialog::Show(nullptr, results, IDI_HASH);
+                done = true;
+            });
+            EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+            worker.join();
+        }
         EXPECT_TRUE(inspected);
     }
 
