@@ -11,8 +11,6 @@
 #include "platform/sys/Directory.h"
 #include "platform/sys/Event.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <memory>
 #include <string_view>
@@ -277,9 +275,8 @@ HashListVerifyOutcome RunHashListVerify(const HashListVerifySettings& settings, 
     HashListVerifyOutcome outcome;
     const std::string& path = settings.path;
     const std::string resolved = IsRelativePath(path) ? GetApplicationDirectory() + path : path;
-    struct stat st
-    {};
-    if (path.empty() || stat(resolved.c_str(), &st) != 0) {
+    tessarin::sys::FileId id;
+    if (path.empty() || !tessarin::sys::GetFileId(resolved, id)) {
         outcome.fileMissing = true;
         outcome.message = "Error file " + path + " doesn't exists";
         return outcome;
