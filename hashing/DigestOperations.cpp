@@ -177,12 +177,12 @@ std::string ComputeHash_RIPEMD320(IDataProvider* data, uint64_t start, uint64_t 
 
 std::string ComputeHash_BLAKE2s(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize)
 {
-    return ComputeRow<hashing_detail::LibB2Blake2s>(data, start, size, errorText, errorTextSize);
+    return ComputeRow<hashing_detail::EvpBlake2s>(data, start, size, errorText, errorTextSize);
 }
 
 std::string ComputeHash_BLAKE2b(IDataProvider* data, uint64_t start, uint64_t size, char* errorText, int errorTextSize)
 {
-    return ComputeRow<hashing_detail::LibB2Blake2b>(data, start, size, errorText, errorTextSize);
+    return ComputeRow<hashing_detail::EvpBlake2b>(data, start, size, errorText, errorTextSize);
 }
 
 std::string ComputeHash_PanamaLittleEndian(IDataProvider* data, uint64_t start, uint64_t size, char* errorText,

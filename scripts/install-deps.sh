@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    libcrypto++-dev libcrypto++-utils librhash-dev libxxhash-dev libb2-dev
+    libcrypto++-dev libcrypto++-utils librhash-dev libxxhash-dev libssl-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
     libgtest-dev libgmock-dev libbenchmark-dev
     # independent tools that produce the expected values the tests embed, and the bench comparisons

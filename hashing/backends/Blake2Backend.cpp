@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hashing/backends/Blake2Backend.h"
 
-#include <blake2.h>
 #include <cryptopp/misc.h>
+#include <openssl/evp.h>
 
 #include <cstring>
 
@@ -10,82 +10,55 @@ namespace hashing_detail {
 
 namespace {
 
-// LibB2 reports failure only for bad parameters (never for ours) or a null pointer; say so loudly all the same.
+// libcrypto fails here only when out of memory or for a bad context; say so loudly all the same.
 void Check(int result, const char* what)
 {
-    if (result != 0)
+    if (result != 1)
         throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, what);
-}
-
-// A digest asked shorter than the full one is the full digest cut, as Crypto++'s TruncatedFinal gives it.
-template <class Final, class StateT>
-void FinalInto(Final final, StateT* state, size_t full, CryptoPP::byte* digest, size_t size, const char* what)
-{
-    CryptoPP::byte out[64];
-    Check(final(state, out, full), what);
-    std::memcpy(digest, out, size < full ? size : full);
-    CryptoPP::SecureWipeBuffer(out, sizeof(out));
 }
 
 } // namespace
 
-struct LibB2Blake2b::State
+struct EvpBlake2::State
 {
-    blake2b_state s;
+    EVP_MD_CTX* context = nullptr;
+    const EVP_MD* md = nullptr;
+    ~State() { EVP_MD_CTX_free(context); } // frees and clears the state
 };
 
-LibB2Blake2b::LibB2Blake2b() : m_state(std::make_unique<State>())
+EvpBlake2::EvpBlake2(bool wide)
+    : m_state(std::make_unique<State>()), m_name(wide ? "BLAKE2b" : "BLAKE2s"), m_digestSize(wide ? 64 : 32),
+      m_blockSize(wide ? 128 : 64)
 {
+    m_state->md = wide ? EVP_blake2b512() : EVP_blake2s256();
+    m_state->context = EVP_MD_CTX_new();
+    if (!m_state->context || !m_state->md)
+        throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, std::string(m_name) + ": not available");
     Restart();
 }
 
-LibB2Blake2b::~LibB2Blake2b() = default;
+EvpBlake2::~EvpBlake2() = default;
 
-void LibB2Blake2b::Restart()
+void EvpBlake2::Restart()
 {
-    Check(blake2b_init(&m_state->s, 64), "BLAKE2b: initialisation failed");
+    Check(EVP_DigestInit_ex(m_state->context, m_state->md, nullptr), "BLAKE2: initialisation failed");
 }
 
-void LibB2Blake2b::Update(const CryptoPP::byte* input, size_t length)
+void EvpBlake2::Update(const CryptoPP::byte* input, size_t length)
 {
     if (length)
-        Check(blake2b_update(&m_state->s, input, length), "BLAKE2b: update failed");
+        Check(EVP_DigestUpdate(m_state->context, input, length), "BLAKE2: update failed");
 }
 
-void LibB2Blake2b::TruncatedFinal(CryptoPP::byte* digest, size_t size)
+// A digest asked shorter than the full one is the full digest cut, as Crypto++'s TruncatedFinal gives it.
+void EvpBlake2::TruncatedFinal(CryptoPP::byte* digest, size_t size)
 {
     ThrowIfInvalidTruncatedSize(size);
-    FinalInto(blake2b_final, &m_state->s, 64, digest, size, "BLAKE2b: final failed");
-    Restart();
-}
-
-struct LibB2Blake2s::State
-{
-    blake2s_state s;
-};
-
-LibB2Blake2s::LibB2Blake2s() : m_state(std::make_unique<State>())
-{
-    Restart();
-}
-
-LibB2Blake2s::~LibB2Blake2s() = default;
-
-void LibB2Blake2s::Restart()
-{
-    Check(blake2s_init(&m_state->s, 32), "BLAKE2s: initialisation failed");
-}
-
-void LibB2Blake2s::Update(const CryptoPP::byte* input, size_t length)
-{
-    if (length)
-        Check(blake2s_update(&m_state->s, input, length), "BLAKE2s: update failed");
-}
-
-void LibB2Blake2s::TruncatedFinal(CryptoPP::byte* digest, size_t size)
-{
-    ThrowIfInvalidTruncatedSize(size);
-    FinalInto(blake2s_final, &m_state->s, 32, digest, size, "BLAKE2s: final failed");
+    CryptoPP::byte out[EVP_MAX_MD_SIZE];
+    unsigned int written = 0;
+    Check(EVP_DigestFinal_ex(m_state->context, out, &written), "BLAKE2: final failed");
+    std::memcpy(digest, out, size < written ? size : written);
+    CryptoPP::SecureWipeBuffer(out, sizeof(out));
     Restart();
 }
 
