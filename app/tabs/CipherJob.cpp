@@ -197,16 +197,35 @@ private:
             if (m_s.hex)
                 tessarin::sys::RemoveFile(hexPath);
         } else {
+            bool written = true;
             if (m_s.binary) {
                 m_out.generated.push_back(binaryPath);
                 ++m_generated;
             }
             if (m_s.hex) {
-                text = WriteHexFile(binary, hexPath, item.single);
+                text = WriteHexFile(binary, hexPath, item.single, written);
             } else if (item.single) {
                 text = "File generated";
             }
-            binary.Close();
+            // A write the disk refused shows at the close: the output is gone then, and the row failed.
+            if (!binary.Close() && m_s.binary) {
+                written = false;
+                AppendErrorLine(m_out.errors, "Error writing " + binaryPath);
+            }
+            if (!written) {
+                if (m_s.binary)
+                    tessarin::sys::RemoveFile(binaryPath);
+                if (m_s.hex)
+                    tessarin::sys::RemoveFile(hexPath);
+                std::erase(m_out.generated, binaryPath);
+                std::erase(m_out.generated, hexPath);
+                m_states[m_row] = CipherRowFailed;
+                const std::string reason = "Error writing output file";
+                m_report.SetRowResult(row.cipher, &reason, CipherRowFailed);
+                if (scratch >= 0)
+                    tessarin::sys::CloseFile(scratch);
+                return;
+            }
         }
         if (scratch >= 0)
             tessarin::sys::CloseFile(scratch);
@@ -214,7 +233,7 @@ private:
     }
 
     /** The cell text for a written hex file. */
-    std::string WriteHexFile(CFileDataProvider& binary, const std::string& hexPath, bool single)
+    std::string WriteHexFile(CFileDataProvider& binary, const std::string& hexPath, bool single, bool& written)
     {
         CFileDataProvider hex;
         if (!OpenOutputFile(hex, hexPath, m_s.direction)) {
@@ -224,6 +243,11 @@ private:
         const std::uint64_t size = binary.GetSize();
         if (!binary.ToHexAnsi(0, size, &hex, 0, nullptr))
             return "Error writing hex file";
+        if (!hex.Close()) {
+            AppendErrorLine(m_out.errors, "Error writing " + hexPath);
+            written = false;
+            return {};
+        }
         m_out.generated.push_back(hexPath);
         ++m_generated;
         return single ? "Files generated" : std::string();
