@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tabs/HashGenerateJob.h"
 
+#include "app/tabs/ThrottledReport.h"
+
 #include "app/CInputSource.h"
 #include "app/tabs/HashListWriter.h"
 #include "app/tabs/HashValues.h"
@@ -12,58 +14,9 @@
 #include "platform/sys/File.h"
 #include "platform/sys/ReplacingFile.h"
 
-#include <chrono>
 #include <memory>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-/** At most one status and one progress update per interval reach the page; the last ones always do. */
-constexpr Clock::duration kReportInterval = std::chrono::milliseconds(50);
-
-class CThrottledReport
-{
-public:
-    explicit CThrottledReport(IHashJobReport& report) : m_report(report) {}
-
-    void Status(std::string text, bool final = false)
-    {
-        m_status = std::move(text);
-        m_statusPending = true;
-        Send(final);
-    }
-
-    void Progress(int percentage, bool final = false)
-    {
-        if (percentage != m_progress) {
-            m_progress = percentage;
-            m_progressPending = true;
-        }
-        Send(final);
-    }
-
-private:
-    void Send(bool force)
-    {
-        const Clock::time_point now = Clock::now();
-        if (!force && now - m_last < kReportInterval)
-            return;
-        m_last = now;
-        if (m_progressPending)
-            m_report.SetProgress(m_progress);
-        if (m_statusPending)
-            m_report.SetStatus(m_status);
-        m_progressPending = m_statusPending = false;
-    }
-
-    IHashJobReport& m_report;
-    Clock::time_point m_last{};
-    std::string m_status;
-    int m_progress = -1;
-    bool m_statusPending = false;
-    bool m_progressPending = false;
-};
 
 /** A source's error text ends with a bare line feed; the collected list wants CR LF. */
 void AppendErrorLine(std::string& errors, std::string line)
@@ -95,7 +48,7 @@ public:
             m_names.push_back(HashRowDisplayName(*row, settings.crcCustom));
     }
 
-    CThrottledReport& Throttle() { return m_throttle; }
+    CThrottledReport<IHashJobReport>& Throttle() { return m_throttle; }
     CHashListWriter& List() { return m_list; }
     void SetKey(const std::vector<uint8_t>* key) { m_key = key; }
     void SetCustomCrc(const CCrcEngine* engine) { m_customCrc = engine; }
@@ -180,7 +133,7 @@ private:
     const HashJobSettings& m_s;
     const tessarin::sys::Event& m_cancel;
     IHashJobReport& m_report;
-    CThrottledReport m_throttle;
+    CThrottledReport<IHashJobReport> m_throttle;
     CCrcCatalogCache& m_catalog;
     HashJobOutcome& m_out;
     CHashListWriter m_list;

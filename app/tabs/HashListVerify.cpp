@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tabs/HashListVerify.h"
 
+#include "app/tabs/ThrottledReport.h"
+
 #include "app/tabs/HashValues.h"
 #include "data/CFileDataProvider.h"
 #include "framework/CWideStringBuffer.h"
@@ -11,7 +13,6 @@
 #include "platform/sys/Directory.h"
 #include "platform/sys/Event.h"
 
-#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -72,43 +73,6 @@ bool SameParameters(const CrcParameters& a, const CrcParameters& b)
            a.xorout == b.xorout;
 }
 
-/** Status and progress reach the page at most about 20 times a second. */
-class ThrottledReport
-{
-public:
-    explicit ThrottledReport(IHashListVerifyReport& report) : m_report(report) {}
-
-    void Status(const std::string& text)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (m_statusSent && now - m_lastStatus < kInterval)
-            return;
-        m_statusSent = true;
-        m_lastStatus = now;
-        m_report.SetStatus(text);
-    }
-    void Progress(std::uint64_t done, std::uint64_t total)
-    {
-        const int percentage = total ? static_cast<int>(done * 100 / total) : 0;
-        if (percentage == m_percentage)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (m_percentage >= 0 && now - m_lastProgress < kInterval)
-            return;
-        m_percentage = percentage;
-        m_lastProgress = now;
-        m_report.SetProgress(percentage);
-    }
-
-private:
-    static constexpr std::chrono::milliseconds kInterval{50};
-    IHashListVerifyReport& m_report;
-    std::chrono::steady_clock::time_point m_lastStatus{};
-    std::chrono::steady_clock::time_point m_lastProgress{};
-    bool m_statusSent = false;
-    int m_percentage = -1;
-};
-
 /** The state of one verification while its lines are read. */
 class HashListReader
 {
@@ -128,7 +92,7 @@ public:
             m_outcome.canceled = true;
             return false;
         }
-        m_throttled.Progress(number - 1, m_lineCount);
+        m_throttled.Progress(m_lineCount ? static_cast<int>((number - 1) * 100 / m_lineCount) : 0);
         if (line.empty() || line.front() == '#')
             return true;
         if (line.front() == '@')
@@ -256,7 +220,7 @@ private:
     const HashListVerifySettings& m_settings;
     const tessarin::sys::Event& m_cancel;
     IHashListVerifyReport& m_report;
-    ThrottledReport m_throttled;
+    CThrottledReport<IHashListVerifyReport> m_throttled;
     CCrcCatalogCache& m_catalog;
     HashListVerifyOutcome& m_outcome;
     std::uint64_t m_lineCount;
