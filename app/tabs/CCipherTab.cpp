@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kMargin = 5;
 constexpr int kResultsColumn = 2;
-constexpr ColorRef kAuthenticatedColor = 0x00D3F0C4;
-constexpr ColorRef kFailedColor = 0x00B5B5FF;
+constexpr ColorRef kAuthenticatedColor = kResultSuccessColor;
+constexpr ColorRef kFailedColor = kResultFailureColor;
 const char* const kTextFormats[] = {"Hex Buffer", "Ascii String", "Unicode String"};
 
 /** The unsigned number of a text of digits (blanks around allowed); false for anything else. */

@@ -29,8 +29,8 @@ namespace {
 
 constexpr int kResultsColumn = 3;
 constexpr int kListBottomMargin = 3;
-constexpr ColorRef kMatchColor = 0x00D3F0C4;
-constexpr ColorRef kMismatchColor = 0x00B5B5FF;
+constexpr ColorRef kMatchColor = kResultSuccessColor;
+constexpr ColorRef kMismatchColor = kResultFailureColor;
 const char* const kKeyForms[] = {"Hex Buffer", "Ascii String", "Unicode String"};
 const char* const kCaseItems[] = {"Upper Case", "Lower Case"};
 

@@ -14,8 +14,8 @@ class CHashVerifyResultsList : public CReportListView
 {
 public:
     using CReportListView::CReportListView;
-    static constexpr ColorRef kMatchColor = 0x00D3F0C4;
-    static constexpr ColorRef kMismatchColor = 0x00B5B5FF;
+    static constexpr ColorRef kMatchColor = kResultSuccessColor;
+    static constexpr ColorRef kMismatchColor = kResultFailureColor;
     /** The row's state travels in its item data, so the colour follows the row through sorting. */
     ColorRef GetItemBackColor(int row, int column) const override;
 };

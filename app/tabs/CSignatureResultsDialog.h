@@ -22,8 +22,8 @@ class CSignatureResultsList : public CReportListView
 {
 public:
     using CReportListView::CReportListView;
-    static constexpr ColorRef kSuccessColor = 0x00D3F0C4;
-    static constexpr ColorRef kFailureColor = 0x00B5B5FF;
+    static constexpr ColorRef kSuccessColor = kResultSuccessColor;
+    static constexpr ColorRef kFailureColor = kResultFailureColor;
     /** The outcome column follows the row's item data (so it survives sorting); the others alternate. */
     ColorRef GetItemBackColor(int row, int column) const override;
 };

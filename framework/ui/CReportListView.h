@@ -26,6 +26,9 @@ class ReportTableView;
 
 /** A colour as 0x00BBGGRR (red in the low byte). */
 using ColorRef = std::uint32_t;
+/** The backgrounds of a result that passed (matched, authenticated) and of one that failed, in every list. */
+inline constexpr ColorRef kResultSuccessColor = 0x00D3F0C4;
+inline constexpr ColorRef kResultFailureColor = 0x00B5B5FF;
 
 /**
  * Every operation runs on the GUI thread; called from a worker it is carried there by the dispatcher (writes
