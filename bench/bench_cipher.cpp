@@ -3,7 +3,8 @@
 // provider to a file provider, beside the same Crypto++ cipher over the same bytes in memory, beside
 // `openssl enc -aes-256-ctr` file to file, and beside the bare cost of reading and writing those bytes. Every
 // output is created anew on every run, as the program does. BM_AES256_AllInOneRun times every contender in each
-// iteration, so that a busy machine slows them alike, and reports each mean and its ratio to the library.
+// iteration, so that a busy machine slows them alike, and reports each mean and each ratio to the library, from the
+// means and from the fastest runs.
 #include "bench/bench_file.h"
 #include "cipher/CipherTable.h"
 #include "data/CBufferDataProvider.h"
@@ -248,6 +249,28 @@ double Seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+/**
+ * Puts every file contender in the same state before it is timed: a previous output, written in large pieces, has
+ * just been removed, so the pages its output takes were in use a moment ago. On a virtual machine that hands free
+ * memory back to its host, a page that sat free for a while costs a fault on the host at its first touch, several
+ * times the copy; without this, whichever contender follows a pause or another process's small writes pays for
+ * it. The run still creates its output anew.
+ */
+void SettleOutput(const std::string& output)
+{
+    static const std::vector<uint8_t> piece(kCopyChunk, 0x5A);
+    unlink(output.c_str());
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        std::abort();
+    for (uint64_t off = 0; off < kFileSize; off += kCopyChunk) {
+        if (pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(off)) < 0)
+            std::abort();
+    }
+    close(fd);
+    unlink(output.c_str());
+}
+
 /** Runs the entry from the file inPath to a new file at the fixture's output path (removed beforehand). */
 bool EntryFromFile(const std::string& inPath, uint64_t size, CipherModeId mode, CipherDirection direction, char* error)
 {
@@ -303,6 +326,12 @@ void AllInOneRun(benchmark::State& state)
         kCount
     };
     double seconds[kCount] = {};
+    double best[kCount];
+    std::fill(std::begin(best), std::end(best), 1e9);
+    const auto record = [&](int slot, double taken) {
+        seconds[slot] += taken;
+        best[slot] = std::min(best[slot], taken);
+    };
     const std::string keyHex = Hex(kKey, sizeof kKey);
     const std::string ivHex = Hex(kCounter, sizeof kCounter);
     for (auto _ : state) {
@@ -313,7 +342,7 @@ void AllInOneRun(benchmark::State& state)
             ctr.ProcessString(out.data(), f.bytes.data(), f.bytes.size());
             benchmark::DoNotOptimize(out.data());
         }
-        seconds[kLibCtr] += Seconds(t);
+        record(kLibCtr, Seconds(t));
         t = std::chrono::steady_clock::now();
         {
             CryptoPP::GCM<CryptoPP::AES>::Encryption gcm;
@@ -323,7 +352,7 @@ void AllInOneRun(benchmark::State& state)
             gcm.TruncatedFinal(tag, sizeof tag);
             benchmark::DoNotOptimize(out.data());
         }
-        seconds[kLibGcmEnc] += Seconds(t);
+        record(kLibGcmEnc, Seconds(t));
         t = std::chrono::steady_clock::now();
         {
             CryptoPP::GCM<CryptoPP::AES>::Decryption gcm;
@@ -335,7 +364,7 @@ void AllInOneRun(benchmark::State& state)
             }
             benchmark::DoNotOptimize(out.data());
         }
-        seconds[kLibGcmDec] += Seconds(t);
+        record(kLibGcmDec, Seconds(t));
 
         struct EntryRun
         {
@@ -353,14 +382,14 @@ void AllInOneRun(benchmark::State& state)
         };
         bool failed = false;
         for (const EntryRun& run : runs) {
-            unlink(f.output.c_str()); // freeing the last output's pages is not the run's cost
+            SettleOutput(f.output);
             t = std::chrono::steady_clock::now();
             if (!EntryFromFile(*run.input, run.size, run.mode, run.direction, error)) {
                 state.SkipWithError(error);
                 failed = true;
                 break;
             }
-            seconds[run.slot] += Seconds(t);
+            record(run.slot, Seconds(t));
         }
         if (failed)
             break;
@@ -378,12 +407,12 @@ void AllInOneRun(benchmark::State& state)
                 failed = true;
                 break;
             }
-            seconds[run.slot] += Seconds(t);
+            record(run.slot, Seconds(t));
         }
         if (failed)
             break;
 
-        unlink(f.output.c_str());
+        SettleOutput(f.output);
         t = std::chrono::steady_clock::now();
         if (tessarin::bench::RunTool({"openssl", "enc", "-aes-256-ctr", "-K", keyHex, "-iv", ivHex, "-in", f.input,
                                       "-out", f.output}) != "" ||
@@ -391,7 +420,7 @@ void AllInOneRun(benchmark::State& state)
             state.SkipWithError("openssl enc failed");
             break;
         }
-        seconds[kOpensslCtr] += Seconds(t);
+        record(kOpensslCtr, Seconds(t));
     }
     const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     const char* names[kCount] = {"lib_ctr_ms",       "lib_gcm_enc_ms",   "lib_gcm_dec_ms",   "entry_ctr_enc_ms",
@@ -399,14 +428,23 @@ void AllInOneRun(benchmark::State& state)
                                  "mem_ctr_enc_ms",   "mem_gcm_enc_ms",   "mem_gcm_dec_ms"};
     for (int i = 0; i < kCount; ++i)
         state.counters[names[i]] = seconds[i] / n * 1000;
-    state.counters["ratio_ctr_enc"] = seconds[kCtrEnc] / seconds[kLibCtr];
-    state.counters["ratio_ctr_dec"] = seconds[kCtrDec] / seconds[kLibCtr];
-    state.counters["ratio_gcm_enc"] = seconds[kGcmEnc] / seconds[kLibGcmEnc];
-    state.counters["ratio_gcm_dec"] = seconds[kGcmDec] / seconds[kLibGcmDec];
-    state.counters["ctr_vs_openssl"] = seconds[kCtrEnc] / seconds[kOpensslCtr];
-    state.counters["mem_ratio_ctr_enc"] = seconds[kMemCtrEnc] / seconds[kLibCtr];
-    state.counters["mem_ratio_gcm_enc"] = seconds[kMemGcmEnc] / seconds[kLibGcmEnc];
-    state.counters["mem_ratio_gcm_dec"] = seconds[kMemGcmDec] / seconds[kLibGcmDec];
+    // Each ratio from the means, and from the fastest runs: on a shared host the fastest come nearest to what each
+    // contender costs (a run that meets memory the host took back pays for faulting it in again).
+    const struct
+    {
+        const char* name;
+        int contender;
+        int reference;
+    } ratios[] = {
+        {"ratio_ctr_enc", kCtrEnc, kLibCtr},           {"ratio_ctr_dec", kCtrDec, kLibCtr},
+        {"ratio_gcm_enc", kGcmEnc, kLibGcmEnc},        {"ratio_gcm_dec", kGcmDec, kLibGcmDec},
+        {"ctr_vs_openssl", kCtrEnc, kOpensslCtr},      {"mem_ratio_ctr_enc", kMemCtrEnc, kLibCtr},
+        {"mem_ratio_gcm_enc", kMemGcmEnc, kLibGcmEnc}, {"mem_ratio_gcm_dec", kMemGcmDec, kLibGcmDec},
+    };
+    for (const auto& ratio : ratios) {
+        state.counters[ratio.name] = seconds[ratio.contender] / seconds[ratio.reference];
+        state.counters[std::string("best_") + ratio.name] = best[ratio.contender] / best[ratio.reference];
+    }
 }
 
 void BM_AES256_AllInOneRun(benchmark::State& s)
@@ -511,7 +549,7 @@ BENCHMARK(BM_AES256_CTR_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_AES256_GCM_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PageCache_ReadWrite_NoCipher)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_AES256_AllInOneRun)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AES256_AllInOneRun)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Decrypt_EntryVsLibrary_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_EAX_Decrypt_EntryVsLibrary_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_CCM_Decrypt_EntryVsLibrary_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

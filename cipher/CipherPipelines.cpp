@@ -247,6 +247,24 @@ CryptoPP::SecByteBlock WindowFingerprint::End()
     return digest;
 }
 
+void RunCounterEncryptionWithTag(IDataProvider* input, uint64_t start, uint64_t size,
+                                 CryptoPP::SymmetricCipher& keystream, const ByteFeed& tagFeed,
+                                 const std::function<CryptoPP::SecByteBlock()>& tag, IDataProvider* output)
+{
+    ThreadedProviderSink sink(output, size > kChunkSize, tagFeed);
+    WindowReader reader(input, start, size);
+    while (const Chunk* chunk = reader.Next()) {
+        size_t space = chunk->length;
+        CryptoPP::byte* target = sink.CreatePutSpace(space);
+        keystream.ProcessData(target, chunk->bytes.data(), chunk->length);
+        sink.Put(target, chunk->length);
+    }
+    sink.EndInspection();
+    const CryptoPP::SecByteBlock tagBytes = tag();
+    sink.Put(tagBytes.data(), tagBytes.size());
+    sink.Finish();
+}
+
 void RunTwoReadingDecryption(IDataProvider* input, uint64_t start, uint64_t size, uint64_t cipherLength,
                              TwoReadingChecks& checks, CryptoPP::SymmetricCipher& keystream, IDataProvider* output,
                              int32_t* authOK)

@@ -103,6 +103,15 @@ struct TwoReadingChecks
 };
 
 /**
+ * Encrypts the window with keystream (a counter mode set to the first block of the message) while tagFeed takes the
+ * ciphertext on a thread of its own, so that the mode's two passes run side by side; the output is the ciphertext
+ * followed by what tag gives once tagFeed has taken all of it.
+ */
+void RunCounterEncryptionWithTag(IDataProvider* input, uint64_t start, uint64_t size,
+                                 CryptoPP::SymmetricCipher& keystream, const ByteFeed& tagFeed,
+                                 const std::function<CryptoPP::SecByteBlock()>& tag, IDataProvider* output);
+
+/**
  * Decrypts the window (ciphertext of cipherLength bytes, then the tag) with the tag checked before any plaintext is
  * written, at about the cost of one pass when the threads can run side by side: the first reading runs the checks
  * alone, the second runs keystream (a counter mode keyed and set to the first block of the message) over the

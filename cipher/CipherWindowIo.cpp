@@ -185,12 +185,21 @@ const Chunk* WindowReader::Take()
 
 // --- Writing ----------------------------------------------------------------------------------------------------
 
-ThreadedProviderSink::ThreadedProviderSink(IDataProvider* output, bool threaded) : m_sink(output), m_threaded(threaded)
+ThreadedProviderSink::ThreadedProviderSink(IDataProvider* output, bool threaded, ByteFeed inspector)
+    : m_sink(output), m_threaded(threaded), m_inspector(std::move(inspector)), m_inspecting(m_inspector != nullptr)
 {
     for (Chunk& chunk : m_chunks)
         m_free.Push(&chunk);
-    if (m_threaded)
+    if (!m_threaded)
+        return;
+    if (m_inspecting)
+        m_inspectThread = tessarin::sys::StartJoinableThread([this] { RunInspector(); });
+    try {
         m_thread = tessarin::sys::StartJoinableThread([this] { Run(); });
+    } catch (...) {
+        Stop();
+        throw;
+    }
 }
 
 ThreadedProviderSink::~ThreadedProviderSink()
@@ -201,6 +210,8 @@ ThreadedProviderSink::~ThreadedProviderSink()
 void ThreadedProviderSink::Stop()
 {
     m_full.Close();
+    if (m_inspectThread.joinable())
+        m_inspectThread.join(); // it closes m_inspected on its way out
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -211,6 +222,19 @@ void ThreadedProviderSink::Finish()
     ThrowIfFailed();
 }
 
+void ThreadedProviderSink::Fail(std::exception_ptr error)
+{
+    const std::lock_guard<std::mutex> lock(m_errorMutex);
+    if (!m_error)
+        m_error = std::move(error);
+}
+
+bool ThreadedProviderSink::Failed()
+{
+    const std::lock_guard<std::mutex> lock(m_errorMutex);
+    return m_error != nullptr;
+}
+
 void ThreadedProviderSink::ThrowIfFailed()
 {
     const std::lock_guard<std::mutex> lock(m_errorMutex);
@@ -218,21 +242,57 @@ void ThreadedProviderSink::ThrowIfFailed()
         std::rethrow_exception(m_error);
 }
 
-void ThreadedProviderSink::Run()
+void ThreadedProviderSink::RunInspector()
 {
     while (Chunk* chunk = m_full.Pop()) {
-        bool failed = false;
+        bool inspecting = false;
         {
-            const std::lock_guard<std::mutex> lock(m_errorMutex);
-            failed = m_error != nullptr;
+            const std::lock_guard<std::mutex> lock(m_inspectMutex);
+            inspecting = m_inspecting;
         }
+        if (inspecting && !Failed()) {
+            try {
+                m_inspector(chunk->bytes.data(), chunk->length);
+            } catch (...) {
+                Fail(std::current_exception());
+            }
+        }
+        if (inspecting) {
+            {
+                const std::lock_guard<std::mutex> lock(m_inspectMutex);
+                ++m_inspectedCount;
+            }
+            m_inspectDone.notify_all();
+        }
+        m_inspected.Push(chunk);
+    }
+    m_inspected.Close();
+}
+
+void ThreadedProviderSink::EndInspection()
+{
+    if (!m_inspecting)
+        return;
+    if (m_threaded) {
+        std::unique_lock<std::mutex> lock(m_inspectMutex);
+        m_inspectDone.wait(lock, [this] { return m_inspectedCount == m_handed; });
+        m_inspecting = false;
+    } else {
+        m_inspecting = false;
+    }
+    ThrowIfFailed();
+}
+
+void ThreadedProviderSink::Run()
+{
+    ChunkQueue& toWrite = m_inspector ? m_inspected : m_full;
+    while (Chunk* chunk = toWrite.Pop()) {
         // After a failed write the chunks are still taken back, so the cipher's thread never waits for ever.
-        if (!failed) {
+        if (!Failed()) {
             try {
                 m_sink.Put(chunk->bytes.data(), chunk->length);
             } catch (...) {
-                const std::lock_guard<std::mutex> lock(m_errorMutex);
-                m_error = std::current_exception();
+                Fail(std::current_exception());
             }
         }
         m_free.Push(chunk);
@@ -257,11 +317,17 @@ CryptoPP::byte* ThreadedProviderSink::CreatePutSpace(size_t& size)
 void ThreadedProviderSink::Hand(Chunk* chunk)
 {
     if (!m_threaded) {
+        if (m_inspecting)
+            m_inspector(chunk->bytes.data(), chunk->length);
         m_sink.Put(chunk->bytes.data(), chunk->length);
         m_free.Push(chunk);
         return;
     }
     ThrowIfFailed();
+    if (m_inspecting) {
+        const std::lock_guard<std::mutex> lock(m_inspectMutex);
+        ++m_handed;
+    }
     m_full.Push(chunk);
 }
 
@@ -277,6 +343,8 @@ size_t ThreadedProviderSink::Put2(const CryptoPP::byte* inString, size_t length,
         return 0;
     }
     if (!m_threaded) {
+        if (m_inspecting)
+            m_inspector(inString, length);
         m_sink.Put(inString, length);
         return 0;
     }

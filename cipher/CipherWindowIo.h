@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -97,21 +98,29 @@ private:
     std::thread m_thread;
 };
 
+/** Takes bytes in order. */
+using ByteFeed = std::function<void(const CryptoPP::byte*, size_t)>;
+
 /**
  * The filters' attachment: hands what reaches it to an IDataProviderSink (its writes and error texts) on a
  * writer thread when threaded, else writes at once. It offers the filters a put space of a whole chunk, so each
  * chunk is ciphered straight into the buffer that is written. Finish waits for the writes and throws the first
  * write error; Stop waits without throwing.
+ *
+ * Given an inspector, every byte put is handed to it in order before it is written (on a thread of its own when
+ * threaded), until EndInspection.
  */
 class ThreadedProviderSink final : public CryptoPP::Bufferless<CryptoPP::Sink>
 {
 public:
-    ThreadedProviderSink(IDataProvider* output, bool threaded);
+    ThreadedProviderSink(IDataProvider* output, bool threaded, ByteFeed inspector = {});
     ~ThreadedProviderSink() override;
 
     CryptoPP::byte* CreatePutSpace(size_t& size) override;
     size_t Put2(const CryptoPP::byte* inString, size_t length, int messageEnd, bool blocking) override;
 
+    /** Waits until the inspector has taken everything put so far; what is put after it is written uninspected. */
+    void EndInspection();
     void Finish();
     void Stop();
     /** Bytes the output took; read after Finish or Stop. */
@@ -120,16 +129,27 @@ public:
 private:
     void Hand(Chunk* chunk);
     void Run();
+    void RunInspector();
+    void Fail(std::exception_ptr error);
+    bool Failed();
     void ThrowIfFailed();
 
     IDataProviderSink m_sink;
     bool m_threaded;
+    ByteFeed m_inspector;
     Chunk m_chunks[kChunkCount];
     ChunkQueue m_free;
     ChunkQueue m_full;
+    ChunkQueue m_inspected; // between the inspector's thread and the writer's
     Chunk* m_space = nullptr;
     std::mutex m_errorMutex;
     std::exception_ptr m_error;
+    std::mutex m_inspectMutex;
+    std::condition_variable m_inspectDone;
+    uint64_t m_handed = 0; // chunks handed while inspecting
+    uint64_t m_inspectedCount = 0;
+    bool m_inspecting = false;
+    std::thread m_inspectThread;
     std::thread m_thread;
 };
 

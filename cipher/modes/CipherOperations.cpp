@@ -266,7 +266,17 @@ public:
         m_tag.Feed(chunk);
     }
 
+    /** Takes ciphertext alone (when encrypting, where no tag follows it). */
+    void Update(const CryptoPP::byte* bytes, size_t length) { m_keyed.Update(bytes, length); }
+
     bool Holds()
+    {
+        const CryptoPP::SecByteBlock tag = Tag();
+        return CryptoPP::VerifyBufsEqual(tag.data(), m_tag.Tag().data(), m_tag.Tag().size());
+    }
+
+    /** The message's full tag, once all of its ciphertext was taken. */
+    CryptoPP::SecByteBlock Tag()
     {
         CryptoPP::SecByteBlock tag(16);
         m_keyed.TruncatedFinal(tag.data(), tag.size());
@@ -279,7 +289,7 @@ public:
         CryptoPP::byte fix[16];
         GcmMultiply(lengths, m_h, fix);
         CryptoPP::xorbuf(tag.data(), fix, 16);
-        return CryptoPP::VerifyBufsEqual(tag.data(), m_tag.Tag().data(), m_tag.Tag().size());
+        return tag;
     }
 
 private:
@@ -289,6 +299,30 @@ private:
     size_t m_authDataLength;
     TagCollector m_tag;
 };
+
+/**
+ * GCM encryption with its two passes side by side: the counter mode of counterMode enciphers on this thread while
+ * GHASH (through tagMode, keyed alike) takes the ciphertext on another; the output is the ciphertext and the tag.
+ */
+void EncryptGcmSideBySide(CryptoPP::BlockCipher& keyedCipher, CryptoPP::AuthenticatedSymmetricCipher& counterMode,
+                          CryptoPP::AuthenticatedSymmetricCipher& tagMode, IDataProvider* input, uint64_t start,
+                          uint64_t size, const uint8_t* authData, size_t authDataLength, size_t tagLength,
+                          IDataProvider* output)
+{
+    CryptoPP::byte h[16] = {};
+    keyedCipher.ProcessBlock(h);
+    GcmTagFeed tagFeed(tagMode, h, authData, authDataLength, size, tagLength);
+    CryptoPP::SecureWipeBuffer(h, sizeof h);
+    RunCounterEncryptionWithTag(
+        input, start, size, dynamic_cast<KeystreamAccess&>(counterMode).Keystream(),
+        [&](const CryptoPP::byte* bytes, size_t length) { tagFeed.Update(bytes, length); },
+        [&] {
+            CryptoPP::SecByteBlock tag = tagFeed.Tag();
+            tag.resize(tagLength);
+            return tag;
+        },
+        output);
+}
 
 /**
  * EAX's tag over the ciphertext alone, without its counter mode: tag = N' ^ H' ^ OMAC2(C). The keyed object's tag of
@@ -461,6 +495,20 @@ int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher
             if (!KeyAuthenticated(*modeObject, isCcm, size, key, keyLength, iv, ivLength, authDataLength, tagSize,
                                   errorText, errorTextSize))
                 return 0;
+            // GCM's counter mode and GHASH are independent passes over the ciphertext: run them side by side.
+            if (mode == CipherModeId::GCM && blockSize == 16 && size <= kGcmMaxMessage &&
+                (padding == CipherPadding::None || padding == CipherPadding::Default)) {
+                const std::unique_ptr<CryptoPP::BlockCipher> tagCipher = makeCipher(true);
+                const std::unique_ptr<CryptoPP::AuthenticatedSymmetricCipher> tagMode =
+                    AuthenticatedModeOver(mode, true, *tagCipher);
+                if (!KeyAuthenticated(*tagMode, false, size, key, keyLength, iv, ivLength, authDataLength, tagSize,
+                                      errorText, errorTextSize))
+                    return 0;
+                EncryptGcmSideBySide(*cipher, *modeObject, *tagMode, input, start, size, authData,
+                                     authData ? authDataLength : 0, tagSize != 0 ? static_cast<size_t>(tagSize) : 16,
+                                     output);
+                return 1;
+            }
             RunAuthenticatedEncryption(input, start, size, authData, authDataLength, tagSize, padding, *modeObject,
                                        output);
             return 1;

@@ -48,6 +48,19 @@ TEST(CipherThreadedWindow, ChunksKeepTheirOrderInEveryMode)
     EXPECT_EQ(opened.authOK, 1) << opened.error;
     EXPECT_TRUE(opened.output == plain);
 
+    // GHASH runs beside the counter mode: other IV lengths and cut tags come out as the library's.
+    for (const auto& [iv, tagSize] : {std::pair<Bytes, int>{Bytes(16, 'n'), 12}, std::pair<Bytes, int>{kNonce, 4}}) {
+        SCOPED_TRACE(tagSize);
+        Bytes cut(plain.size() + tagSize, '\0');
+        CryptoPP::GCM<CryptoPP::AES>::Encryption libCut;
+        libCut.SetKeyWithIV(Data(kKey), kKey.size(), Data(iv), iv.size());
+        libCut.EncryptAndAuthenticate(reinterpret_cast<CryptoPP::byte*>(cut.data()),
+                                      reinterpret_cast<CryptoPP::byte*>(cut.data()) + plain.size(), tagSize, Data(iv),
+                                      iv.size(), Data(Bytes("aad")), 3, Data(plain), plain.size());
+        const CipherCall cutCall{kKey, iv, "aad", tagSize, CipherModeId::GCM, CipherPadding::None};
+        EXPECT_TRUE(Encrypt(RowNamed("AES"), cutCall, plain).output == cut);
+    }
+
     for (CipherModeId mode : {CipherModeId::CBC, CipherModeId::CFB, CipherModeId::CCM, CipherModeId::EAX}) {
         SCOPED_TRACE(CipherModeTable[static_cast<int>(mode)].shortName);
         const CipherCall call{kKey, kNonce, "aad", 0, mode, CipherPadding::Default};
