@@ -13,9 +13,11 @@
 #include <cryptopp/osrng.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace tessarin::cipher;
@@ -245,6 +247,60 @@ CryptoPP::SecByteBlock WindowFingerprint::End()
     CryptoPP::SecByteBlock digest(16);
     m_state->ghash.TruncatedFinal(digest.data(), digest.size());
     return digest;
+}
+
+void RunCounterSideBySide(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::SymmetricCipher& first,
+                          CryptoPP::SymmetricCipher& second, IDataProvider* output)
+{
+    ThreadedProviderSink sink(output, true);
+    WindowReader reader(input, start, size);
+    std::mutex mutex;
+    std::condition_variable turn;
+    uint64_t nextOffset = 0; // of the chunk the output takes next
+    bool stopped = false;
+    std::exception_ptr error;
+    const auto work = [&](CryptoPP::SymmetricCipher& cipher) {
+        try {
+            for (;;) {
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    if (stopped)
+                        return;
+                }
+                const Chunk* in = reader.Take();
+                if (!in)
+                    return;
+                Chunk* out = sink.TakeChunk();
+                const uint64_t offset = in->offset;
+                out->length = in->length;
+                cipher.Seek(offset);
+                cipher.ProcessData(out->bytes.data(), in->bytes.data(), in->length);
+                reader.Release(in);
+                std::unique_lock<std::mutex> lock(mutex);
+                turn.wait(lock, [&] { return stopped || nextOffset == offset; });
+                if (stopped)
+                    return;
+                sink.HandChunk(out);
+                nextOffset = offset + out->length;
+                lock.unlock();
+                turn.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!error)
+                    error = std::current_exception();
+                stopped = true;
+            }
+            turn.notify_all();
+        }
+    };
+    std::thread helper = tessarin::sys::StartJoinableThread([&] { work(second); });
+    work(first);
+    helper.join();
+    if (error)
+        std::rethrow_exception(error);
+    sink.Finish();
 }
 
 void RunCounterEncryptionWithTag(IDataProvider* input, uint64_t start, uint64_t size,

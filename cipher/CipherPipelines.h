@@ -103,6 +103,13 @@ struct TwoReadingChecks
 };
 
 /**
+ * Runs a window larger than a chunk through a counter mode on two threads: first and second (keyed alike, from
+ * the start of the keystream) take turns, each seeking to its chunk's place, and the chunks are written in order.
+ */
+void RunCounterSideBySide(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::SymmetricCipher& first,
+                          CryptoPP::SymmetricCipher& second, IDataProvider* output);
+
+/**
  * Encrypts the window with keystream (a counter mode set to the first block of the message) while tagFeed takes the
  * ciphertext on a thread of its own, so that the mode's two passes run side by side; the output is the ciphertext
  * followed by what tag gives once tagFeed has taken all of it.

@@ -26,12 +26,20 @@ void ThrowInvalidOperation()
     throw CryptoPP::InvalidArgument(kInvalidOperationText);
 }
 
-int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS)
+int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS,
+                   CryptoPP::SymmetricCipher* twin)
 {
     if (needsUniqueIv && useIV != 0 && ivLength == 0 && direction == CipherDirection::Encrypt)
         throw CryptoPP::InvalidArgument(kEmptyIvText);
     if (!SetCipherKeyAndIV(cipher, key, keyLength, useIV, iv, ivLength, errorText, errorTextSize))
         return 0;
+    // Padding does not apply to a counter mode; the others are left to the filter, which refuses them.
+    if (twin && size > kChunkSize && (padding == CipherPadding::None || padding == CipherPadding::Default)) {
+        if (!SetCipherKeyAndIV(*twin, key, keyLength, useIV, iv, ivLength, errorText, errorTextSize))
+            return 0;
+        RunCounterSideBySide(input, start, size, cipher, *twin, output);
+        return 1;
+    }
     RunCipherPipeline(input, start, size, output, padding, cipher);
     return 1;
 }
@@ -465,8 +473,15 @@ int ProcessBlockModeOperation(CipherModeId mode, BlockCipherMaker makeCipher, TE
         const std::unique_ptr<CryptoPP::SymmetricCipher> modeObject = PlainModeOver(mode, encryption, *cipher);
         // CBC's IV may repeat without revealing a keystream; CFB, OFB and CTR reuse theirs with an empty IV.
         const bool needsUniqueIv = mode != CipherModeId::ECB && mode != CipherModeId::CBC;
+        // CTR's blocks are independent of each other: a second object ciphers every other chunk beside the first.
+        std::unique_ptr<CryptoPP::BlockCipher> twinCipher;
+        std::unique_ptr<CryptoPP::SymmetricCipher> twin;
+        if (mode == CipherModeId::CTR && size > kChunkSize) {
+            twinCipher = makeCipher(true);
+            twin = PlainModeOver(mode, encryption, *twinCipher);
+        }
         return KeyAndRunPlain(*modeObject, needsUniqueIv, input, start, size, output, key, keyLength, useIV, iv,
-                              ivLength, padding, direction, errorText, errorTextSize);
+                              ivLength, padding, direction, errorText, errorTextSize, twin.get());
     });
 }
 

@@ -14,8 +14,12 @@
 
 namespace tessarin::cipher {
 
-/** Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV refusal). */
-int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS);
+/**
+ * Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV refusal). twin, when
+ * given, is a second object of a counter mode: keyed alike, it ciphers every other chunk of a large window.
+ */
+int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS,
+                   CryptoPP::SymmetricCipher* twin = nullptr);
 
 /** Builds a row's block cipher object: its encryption direction when forward is true, else its decryption. */
 using BlockCipherMaker = std::unique_ptr<CryptoPP::BlockCipher> (*)(bool forward);

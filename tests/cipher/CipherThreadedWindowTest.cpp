@@ -28,13 +28,19 @@ TEST(CipherThreadedWindow, ChunksKeepTheirOrderInEveryMode)
 {
     const Bytes plain = Pattern((4 << 20) + 13);
 
-    // Against the library over the whole message in one call.
-    Bytes ctr(plain.size(), '\0');
-    CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption lib;
-    lib.SetKeyWithIV(Data(kKey), kKey.size(), Data(Bytes(16, 'n')), 16);
-    lib.ProcessData(reinterpret_cast<CryptoPP::byte*>(ctr.data()), Data(plain), plain.size());
-    const CipherCall ctrCall{kKey, Bytes(16, 'n'), {}, 0, CipherModeId::CTR, CipherPadding::None};
-    EXPECT_TRUE(Encrypt(RowNamed("AES"), ctrCall, plain).output == ctr);
+    // Against the library over the whole message in one call; chunks ciphered side by side meet a counter that
+    // carries through all of its bytes.
+    for (const Bytes& counter : {Bytes(16, 'n'), FromHex("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00")}) {
+        Bytes ctr(plain.size(), '\0');
+        CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption lib;
+        lib.SetKeyWithIV(Data(kKey), kKey.size(), Data(counter), 16);
+        lib.ProcessData(reinterpret_cast<CryptoPP::byte*>(ctr.data()), Data(plain), plain.size());
+        for (CipherPadding padding : {CipherPadding::None, CipherPadding::Default}) {
+            const CipherCall ctrCall{kKey, counter, {}, 0, CipherModeId::CTR, padding};
+            EXPECT_TRUE(Encrypt(RowNamed("AES"), ctrCall, plain).output == ctr);
+            EXPECT_TRUE(Decrypt(RowNamed("AES"), ctrCall, ctr).output == plain);
+        }
+    }
 
     Bytes gcm(plain.size() + 16, '\0');
     CryptoPP::GCM<CryptoPP::AES>::Encryption libGcm;
