@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -334,7 +335,9 @@ void AllInOneRun(benchmark::State& state)
     };
     const std::string keyHex = Hex(kKey, sizeof kKey);
     const std::string ivHex = Hex(kCounter, sizeof kCounter);
+    size_t iteration = 0;
     for (auto _ : state) {
+        ++iteration;
         auto t = std::chrono::steady_clock::now();
         {
             CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption ctr;
@@ -380,8 +383,10 @@ void AllInOneRun(benchmark::State& state)
             {kGcmEnc, &f.input, kFileSize, CipherModeId::GCM, CipherDirection::Encrypt},
             {kGcmDec, &f.sealed, kFileSize + 16, CipherModeId::GCM, CipherDirection::Decrypt},
         };
+        // The order turns with every iteration, so that no contender always runs first after the library's runs.
         bool failed = false;
-        for (const EntryRun& run : runs) {
+        for (size_t k = 0; k < std::size(runs); ++k) {
+            const EntryRun& run = runs[(k + iteration) % std::size(runs)];
             SettleOutput(f.output);
             t = std::chrono::steady_clock::now();
             if (!EntryFromFile(*run.input, run.size, run.mode, run.direction, error)) {
