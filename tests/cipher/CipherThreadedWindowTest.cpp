@@ -78,6 +78,49 @@ TEST(CipherThreadedWindow, ChunksKeepTheirOrderInEveryMode)
     }
 }
 
+// CTR ciphers the chunks of a large window on two threads, the second seeking to its place. The reference is CTR
+// as the standard defines it, over the row's own block cipher (its ECB through the entry): the keystream is the
+// enciphered counter blocks, the counter counting through all of its bytes.
+TEST(CipherThreadedWindow, CounterChunksSideBySideFollowTheCounterInEveryRow)
+{
+    int rows = 0;
+    for (const auto& row : CipherTable) {
+        if (!row.isBlockCipher)
+            continue;
+        SCOPED_TRACE(row.name);
+        const Bytes key(16, 'k');
+        const CipherCall ecb{key, {}, {}, 0, CipherModeId::ECB, CipherPadding::Default};
+        const size_t block = Encrypt(row, ecb, "x").output.size();
+        ASSERT_GT(block, 1u);
+        ++rows;
+
+        const size_t size = (1 << 20) + 2 * block + 3; // the second chunk goes to the second thread
+        const size_t blocks = (size + block - 1) / block;
+        Bytes counter(block, '\xFF');
+        counter[0] = 0x42;
+        counter[block - 1] = static_cast<char>(0xF0); // carries through the low bytes within the window
+        Bytes counters;
+        Bytes next = counter;
+        for (size_t i = 0; i < blocks; ++i) {
+            counters += next;
+            for (size_t k = block; k-- > 0;) {
+                next[k] = static_cast<char>(static_cast<uint8_t>(next[k]) + 1);
+                if (next[k] != '\0')
+                    break;
+            }
+        }
+        const CipherCall plainEcb{key, {}, {}, 0, CipherModeId::ECB, CipherPadding::None};
+        const CipherResult keystream = Encrypt(row, plainEcb, counters);
+        ASSERT_EQ(keystream.result, 1) << keystream.error;
+
+        const CipherCall ctr{key, counter, {}, 0, CipherModeId::CTR, CipherPadding::None};
+        const CipherResult sealed = Encrypt(row, ctr, Bytes(size, '\0'));
+        ASSERT_EQ(sealed.result, 1) << sealed.error;
+        EXPECT_TRUE(sealed.output == keystream.output.substr(0, size));
+    }
+    EXPECT_GE(rows, 30);
+}
+
 /** A growing block whose writes fail from a given offset on. */
 class FailingOutput : public CExpandableBufferDataProvider
 {
