@@ -279,6 +279,61 @@ TEST_F(CipherPage, GcmAuthenticatesWithTheRightKeyOnly)
     EXPECT_TRUE(Boxes().empty()) << "nothing generated, nothing to offer";
 }
 
+// Files larger than a chunk take the engine's threads (CTR on two of them, GCM's GHASH beside its counter): the
+// outputs match python3-cryptography's and come back whole.
+TEST_F(CipherPage, LargeFilesRoundTripThroughTheThreadedPaths)
+{
+    std::string big((3 << 20) + 5, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    const std::string file = m_data.Write("big.bin", big);
+    Start();
+
+    // CTR with a counter that carries inside the file.
+    SetInput(0, file);
+    Configure(kKey, "0F0E0D0C0B0A0908070605040302FFF0", 4, 5, 1, true, false);
+    CheckOnly({"AES"});
+    MessageBoxSeam::SetNextAnswer(IDNO);
+    RunCommand(IDC_CIPHER_ENCODE);
+    const std::string ctrFile = m_data.File("big.bin.AES.CTR.bin");
+    const std::string ctr = ReadFileBytes(ctrFile);
+    ASSERT_EQ(ctr.size(), big.size());
+    const struct
+    {
+        size_t offset;
+        const char* hex;
+    } samples[] = {
+        {0, "E786FF40C13651F4B7A4B13D05E95367"},
+        {3 << 19, "8B8396A383BEC854C797B5829A98B82A"},
+        {5 << 19, "20CD4DC2E461A52DF6BF21B87FC5ADEA"},
+        {big.size() - 16, "2AB37D17FBEC83C243AED12D02EE4EE6"},
+    };
+    for (const auto& sample : samples)
+        EXPECT_EQ(Hex(ctr.substr(sample.offset, 16)), sample.hex) << sample.offset;
+    SetInput(0, ctrFile);
+    MessageBoxSeam::SetNextAnswer(IDNO);
+    RunCommand(IDC_CIPHER_DECODE);
+    EXPECT_TRUE(ReadFileBytes(ctrFile + ".AES.CTR.decoded.bin") == big);
+
+    // GCM with authenticated data: the tag covers every chunk.
+    SetInput(0, file);
+    Configure(kKey, kGcmIv, 6, 5, 1, true, false);
+    SetCombo(IDC_CIPHER_AUTH_DATA_FORMAT, 1);
+    SetText(IDC_CIPHER_AUTH_DATA, "header");
+    MessageBoxSeam::SetNextAnswer(IDNO);
+    RunCommand(IDC_CIPHER_ENCODE);
+    const std::string gcmFile = m_data.File("big.bin.AES.GCM.bin");
+    const std::string gcm = ReadFileBytes(gcmFile);
+    ASSERT_EQ(gcm.size(), big.size() + 16);
+    EXPECT_EQ(Hex(gcm.substr(0, 16)), "93EFA1476A94E5C153497F2B12045AA5");
+    EXPECT_EQ(Hex(gcm.substr(big.size())), "68B6ADD57C8439EA945A667682A4495E");
+    SetInput(0, gcmFile);
+    MessageBoxSeam::SetNextAnswer(IDNO);
+    RunCommand(IDC_CIPHER_DECODE);
+    EXPECT_EQ(State("AES"), 1u);
+    EXPECT_TRUE(ReadFileBytes(gcmFile + ".AES.GCM.decoded.bin") == big);
+}
+
 TEST_F(CipherPage, ListOutputKnownAnswerAndStreamRoundTrip)
 {
     Start();
