@@ -18,7 +18,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 using namespace tessarin::cipher;
 
@@ -130,6 +132,73 @@ void ReadWindow(IDataProvider* input, uint64_t start, uint64_t size, const Chunk
     if (asideError)
         std::rethrow_exception(asideError);
 }
+
+/** One task at a time on a thread of its own: Run hands it over, Wait waits for it and throws what it threw. */
+class SideWorker
+{
+public:
+    SideWorker() : m_thread(tessarin::sys::StartJoinableThread([this] { Loop(); })) {}
+    ~SideWorker()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    SideWorker(const SideWorker&) = delete;
+    SideWorker& operator=(const SideWorker&) = delete;
+
+    void Run(std::function<void()> task)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_task = std::move(task);
+            m_busy = true;
+        }
+        m_changed.notify_all();
+    }
+
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_busy; });
+        if (m_error)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_busy || m_quit; });
+            if (!m_busy)
+                return;
+            const std::function<void()> task = std::move(m_task);
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                task();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_error = error;
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_task;
+    bool m_busy = false;
+    bool m_quit = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -323,7 +392,7 @@ void RunCounterEncryptionWithTag(IDataProvider* input, uint64_t start, uint64_t 
 
 void RunTwoReadingDecryption(IDataProvider* input, uint64_t start, uint64_t size, uint64_t cipherLength,
                              TwoReadingChecks& checks, CryptoPP::SymmetricCipher& keystream, IDataProvider* output,
-                             int32_t* authOK)
+                             int32_t* authOK, const SplitKeystream* split)
 {
     if (authOK)
         *authOK = 0;
@@ -337,6 +406,9 @@ void RunTwoReadingDecryption(IDataProvider* input, uint64_t start, uint64_t size
         // Second reading: the counter mode alone on this thread, while the recheck runs beside it, in case the
         // input changed since it was checked.
         sink = std::make_unique<ThreadedProviderSink>(output, size > kChunkSize);
+        std::optional<SideWorker> side;
+        if (split && cipherLength > kChunkSize)
+            side.emplace();
         ReadWindow(
             input, start, size,
             [&](const Chunk& chunk) {
@@ -345,7 +417,27 @@ void RunTwoReadingDecryption(IDataProvider* input, uint64_t start, uint64_t size
                     return;
                 size_t space = part;
                 CryptoPP::byte* target = sink->CreatePutSpace(space);
-                keystream.ProcessData(target, chunk.bytes.data(), part);
+                const CryptoPP::byte* in = chunk.bytes.data();
+                // Split on a block boundary; each keystream is set to its half's place in the message.
+                const size_t half = side ? part / 32 * 16 : 0;
+                if (half == 0) {
+                    if (side)
+                        split->seek(0, chunk.offset);
+                    keystream.ProcessData(target, in, part);
+                } else {
+                    split->seek(0, chunk.offset);
+                    side->Run([&, half] {
+                        split->seek(1, chunk.offset + half);
+                        split->second.ProcessData(target + half, in + half, part - half);
+                    });
+                    try {
+                        keystream.ProcessData(target, in, half);
+                    } catch (...) {
+                        side->Wait();
+                        throw;
+                    }
+                    side->Wait();
+                }
                 sink->Put(target, part);
             },
             checks.recheck);

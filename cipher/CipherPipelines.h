@@ -118,15 +118,23 @@ void RunCounterEncryptionWithTag(IDataProvider* input, uint64_t start, uint64_t 
                                  CryptoPP::SymmetricCipher& keystream, const ByteFeed& tagFeed,
                                  const std::function<CryptoPP::SecByteBlock()>& tag, IDataProvider* output);
 
+/** A second keystream object keyed alike, and how to set the first (0) or the second (1) to a byte offset of the
+ * message (a multiple of 16). */
+struct SplitKeystream
+{
+    CryptoPP::SymmetricCipher& second;
+    std::function<void(int, uint64_t)> seek;
+};
+
 /**
  * Decrypts the window (ciphertext of cipherLength bytes, then the tag) with the tag checked before any plaintext is
  * written, at about the cost of one pass when the threads can run side by side: the first reading runs the checks
  * alone, the second runs keystream (a counter mode keyed and set to the first block of the message) over the
- * ciphertext into output while the recheck runs beside it. authOK and the output on failure as
- * RunAuthenticatedDecryption.
+ * ciphertext into output while the recheck runs beside it; with split, the second keystream deciphers the second
+ * half of every chunk on a thread of its own. authOK and the output on failure as RunAuthenticatedDecryption.
  */
 void RunTwoReadingDecryption(IDataProvider* input, uint64_t start, uint64_t size, uint64_t cipherLength,
                              TwoReadingChecks& checks, CryptoPP::SymmetricCipher& keystream, IDataProvider* output,
-                             int32_t* authOK);
+                             int32_t* authOK, const SplitKeystream* split = nullptr);
 
 } // namespace tessarin::cipher

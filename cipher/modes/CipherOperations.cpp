@@ -108,6 +108,19 @@ private:
         m_ctr.Resynchronize(counter, sizeof counter);
     }
 
+public:
+    /** Sets the counter mode to a byte offset of the message, a multiple of 16: inc32 applied 1 + offset / 16 times. */
+    void SeekKeystream(uint64_t offset)
+    {
+        CryptoPP::byte counter[16];
+        std::memcpy(counter, m_j0.data(), sizeof counter);
+        const auto low = CryptoPP::GetWord<CryptoPP::word32>(false, CryptoPP::BIG_ENDIAN_ORDER, counter + 12);
+        CryptoPP::PutWord(false, CryptoPP::BIG_ENDIAN_ORDER, counter + 12,
+                          static_cast<CryptoPP::word32>(low + 1 + offset / 16));
+        m_ctr.Resynchronize(counter, sizeof counter);
+    }
+
+private:
     void AuthenticateLastFooterBlock(CryptoPP::byte* mac, size_t macSize) override
     {
         m_ctr.Resynchronize(m_j0.data(), static_cast<int>(m_j0.size()));
@@ -409,8 +422,9 @@ private:
  * fingerprint of the window in both readings.
  */
 void DecryptInTwoReadings(CipherModeId mode, ModeObject& check, ModeObject& recheck, ModeObject& counter,
-                          IDataProvider* input, uint64_t start, uint64_t size, const uint8_t* authData,
-                          size_t authDataLength, size_t tagLength, IDataProvider* output, int32_t* authOK)
+                          ModeObject& twin, IDataProvider* input, uint64_t start, uint64_t size,
+                          const uint8_t* authData, size_t authDataLength, size_t tagLength, IDataProvider* output,
+                          int32_t* authOK)
 {
     const uint64_t cipherLength = size - tagLength;
     const size_t authLength = authData ? authDataLength : 0;
@@ -455,8 +469,18 @@ void DecryptInTwoReadings(CipherModeId mode, ModeObject& check, ModeObject& rech
             return CryptoPP::VerifyBufsEqual(firstPrint.data(), secondPrint.data(), secondPrint.size());
         };
     }
+    // GCM's counter can be set to any block: a second object deciphers half of every chunk beside the first.
+    std::optional<SplitKeystream> split;
+    if (mode == CipherModeId::GCM && twin.mode) {
+        auto& first = dynamic_cast<GcmOverCipher&>(*counter.mode);
+        auto& second = dynamic_cast<GcmOverCipher&>(*twin.mode);
+        split.emplace(SplitKeystream{second.Keystream(), [&first, &second](int which, uint64_t offset) {
+                                         (which == 0 ? first : second).SeekKeystream(offset);
+                                     }});
+    }
     RunTwoReadingDecryption(input, start, size, cipherLength, checks,
-                            dynamic_cast<KeystreamAccess&>(*counter.mode).Keystream(), output, authOK);
+                            dynamic_cast<KeystreamAccess&>(*counter.mode).Keystream(), output, authOK,
+                            split ? &*split : nullptr);
 }
 
 } // namespace
@@ -553,8 +577,9 @@ int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher
             ModeObject counter = recheck.mode ? keyedObject() : ModeObject{};
             if (!counter.mode)
                 return 0;
-            DecryptInTwoReadings(mode, check, recheck, counter, input, start, size, authData, authDataLength, tagLength,
-                                 output, authOK);
+            ModeObject twin = mode == CipherModeId::GCM && size - tagLength > kChunkSize ? keyedObject() : ModeObject{};
+            DecryptInTwoReadings(mode, check, recheck, counter, twin, input, start, size, authData, authDataLength,
+                                 tagLength, output, authOK);
             return 1;
         }
         const ModeObject checkObject = keyedObject();

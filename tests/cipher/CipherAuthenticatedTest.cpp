@@ -217,6 +217,49 @@ TEST(GcmCounter, EveryRowFollowsTheStandardForEveryIvLength)
     EXPECT_GE(rows, 10);
 }
 
+// A window larger than a chunk is deciphered on two threads, each half of every chunk from its own place of the
+// counter; here the counter's low 32 bits wrap inside the window's second chunk.
+TEST(GcmCounter, LargeWindowsDecipherAcrossTheCounterWrap)
+{
+    const CipherTableRow& row = RowNamed("AES");
+    const Bytes key(16, 'k');
+    const ReferenceGcm gcm(row, key);
+    const uint32_t wrapBlock = 70000;
+    Block target{};
+    target.fill(0xFF);
+    target[0] = 0x42;
+    const uint32_t low = 0xFFFFFFFFu - wrapBlock;
+    for (int i = 0; i < 4; ++i)
+        target[12 + i] = static_cast<uint8_t>(low >> (24 - 8 * i));
+    const Block h = gcm.H();
+    const Bytes iv =
+        FromBlock(Multiply(Xor(target, Multiply(ReferenceGcm::Lengths(0, 128), h)), Inverse(Multiply(h, h))));
+    ASSERT_EQ(gcm.PreCounter(iv), target);
+
+    Bytes plain((3 << 20) + 7, '\0');
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    const CipherCall call{key, iv, "hdr", 0, CipherModeId::GCM, CipherPadding::None};
+    const CipherResult sealed = Encrypt(row, call, plain);
+    ASSERT_EQ(sealed.result, 1) << sealed.error;
+    // Blocks around the wrap against the standard's counter blocks: block b is enciphered under inc32^(b+1)(J0).
+    for (uint32_t b : {0u, wrapBlock - 1, wrapBlock, wrapBlock + 1, 190000u}) {
+        SCOPED_TRACE(b);
+        Block counter = target;
+        const uint32_t value = low + b + 1;
+        for (int i = 0; i < 4; ++i)
+            counter[12 + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+        const Block pad = gcm.Encipher(counter);
+        for (size_t k = 0; k < 16; ++k) {
+            const size_t at = size_t{b} * 16 + k;
+            EXPECT_EQ(static_cast<uint8_t>(sealed.output[at]), static_cast<uint8_t>(plain[at] ^ pad[k]));
+        }
+    }
+    const CipherResult opened = Decrypt(row, call, sealed.output);
+    EXPECT_EQ(opened.authOK, 1) << opened.error;
+    EXPECT_TRUE(opened.output == plain);
+}
+
 // --- The tag before the plaintext -------------------------------------------------------------------------------
 
 /** A file input that kills its own process when a read reaches killAt. */
