@@ -118,8 +118,10 @@ void RunCounterEncryptionWithTag(IDataProvider* input, uint64_t start, uint64_t 
                                  CryptoPP::SymmetricCipher& keystream, const ByteFeed& tagFeed,
                                  const std::function<CryptoPP::SecByteBlock()>& tag, IDataProvider* output);
 
-/** A second keystream object keyed alike, and how to set the first (0) or the second (1) to a byte offset of the
- * message (a multiple of 16). */
+/**
+ * A second keystream object keyed alike, and how to set the first (0) or the second (1) to a byte offset of the
+ * message (a multiple of 16).
+ */
 struct SplitKeystream
 {
     CryptoPP::SymmetricCipher& second;
