@@ -200,6 +200,54 @@ private:
     std::thread m_thread;
 };
 
+/**
+ * Runs length bytes at offset of a counter mode's message (in to out) through keystream; with a side worker, the
+ * second half goes through split's second keystream beside it, each keystream set to its half's place first.
+ */
+void CipherCounterChunk(CryptoPP::SymmetricCipher& keystream, const SplitKeystream* split, SideWorker* side,
+                        const CryptoPP::byte* in, CryptoPP::byte* out, size_t length, uint64_t offset)
+{
+    if (!side) {
+        keystream.ProcessData(out, in, length);
+        return;
+    }
+    split->seek(0, offset);
+    // Halves on a page boundary: a whole number of blocks for every cipher.
+    const size_t half = length / 2 / 4096 * 4096;
+    if (half == 0) {
+        keystream.ProcessData(out, in, length);
+        return;
+    }
+    side->Run([&] {
+        split->seek(1, offset + half);
+        split->second.ProcessData(out + half, in + half, length - half);
+    });
+    try {
+        keystream.ProcessData(out, in, half);
+    } catch (...) {
+        side->Wait();
+        throw;
+    }
+    side->Wait();
+}
+
+/** The window through a counter mode into sink, chunk by chunk; split (may be null) as CipherCounterChunk. */
+void PumpCounterMode(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::SymmetricCipher& keystream,
+                     const SplitKeystream* split, ThreadedProviderSink& sink)
+{
+    WindowReader reader(input, start, size);
+    std::optional<SideWorker> side;
+    if (split && size > kChunkSize)
+        side.emplace();
+    while (const Chunk* chunk = reader.Next()) {
+        size_t space = chunk->length;
+        CryptoPP::byte* target = sink.CreatePutSpace(space);
+        CipherCounterChunk(keystream, split, side ? &*side : nullptr, chunk->bytes.data(), target, chunk->length,
+                           chunk->offset);
+        sink.Put(target, chunk->length);
+    }
+}
+
 } // namespace
 
 void RunCipherPipeline(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider* output,
@@ -318,57 +366,11 @@ CryptoPP::SecByteBlock WindowFingerprint::End()
     return digest;
 }
 
-void RunCounterSideBySide(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::SymmetricCipher& first,
-                          CryptoPP::SymmetricCipher& second, IDataProvider* output)
+void RunCounterSideBySide(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::SymmetricCipher& keystream,
+                          const SplitKeystream& split, IDataProvider* output)
 {
-    ThreadedProviderSink sink(output, true);
-    WindowReader reader(input, start, size);
-    std::mutex mutex;
-    std::condition_variable turn;
-    uint64_t nextOffset = 0; // of the chunk the output takes next
-    bool stopped = false;
-    std::exception_ptr error;
-    const auto work = [&](CryptoPP::SymmetricCipher& cipher) {
-        try {
-            for (;;) {
-                {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    if (stopped)
-                        return;
-                }
-                const Chunk* in = reader.Take();
-                if (!in)
-                    return;
-                Chunk* out = sink.TakeChunk();
-                const uint64_t offset = in->offset;
-                out->length = in->length;
-                cipher.Seek(offset);
-                cipher.ProcessData(out->bytes.data(), in->bytes.data(), in->length);
-                reader.Release(in);
-                std::unique_lock<std::mutex> lock(mutex);
-                turn.wait(lock, [&] { return stopped || nextOffset == offset; });
-                if (stopped)
-                    return;
-                sink.HandChunk(out);
-                nextOffset = offset + out->length;
-                lock.unlock();
-                turn.notify_all();
-            }
-        } catch (...) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                if (!error)
-                    error = std::current_exception();
-                stopped = true;
-            }
-            turn.notify_all();
-        }
-    };
-    std::thread helper = tessarin::sys::StartJoinableThread([&] { work(second); });
-    work(first);
-    helper.join();
-    if (error)
-        std::rethrow_exception(error);
+    ThreadedProviderSink sink(output, size > kChunkSize);
+    PumpCounterMode(input, start, size, keystream, &split, sink);
     sink.Finish();
 }
 
@@ -377,13 +379,7 @@ void RunCounterEncryptionWithTag(IDataProvider* input, uint64_t start, uint64_t 
                                  const std::function<CryptoPP::SecByteBlock()>& tag, IDataProvider* output)
 {
     ThreadedProviderSink sink(output, size > kChunkSize, tagFeed);
-    WindowReader reader(input, start, size);
-    while (const Chunk* chunk = reader.Next()) {
-        size_t space = chunk->length;
-        CryptoPP::byte* target = sink.CreatePutSpace(space);
-        keystream.ProcessData(target, chunk->bytes.data(), chunk->length);
-        sink.Put(target, chunk->length);
-    }
+    PumpCounterMode(input, start, size, keystream, nullptr, sink);
     sink.EndInspection();
     const CryptoPP::SecByteBlock tagBytes = tag();
     sink.Put(tagBytes.data(), tagBytes.size());
@@ -417,27 +413,8 @@ void RunTwoReadingDecryption(IDataProvider* input, uint64_t start, uint64_t size
                     return;
                 size_t space = part;
                 CryptoPP::byte* target = sink->CreatePutSpace(space);
-                const CryptoPP::byte* in = chunk.bytes.data();
-                // Split on a block boundary; each keystream is set to its half's place in the message.
-                const size_t half = side ? part / 32 * 16 : 0;
-                if (half == 0) {
-                    if (side)
-                        split->seek(0, chunk.offset);
-                    keystream.ProcessData(target, in, part);
-                } else {
-                    split->seek(0, chunk.offset);
-                    side->Run([&, half] {
-                        split->seek(1, chunk.offset + half);
-                        split->second.ProcessData(target + half, in + half, part - half);
-                    });
-                    try {
-                        keystream.ProcessData(target, in, half);
-                    } catch (...) {
-                        side->Wait();
-                        throw;
-                    }
-                    side->Wait();
-                }
+                CipherCounterChunk(keystream, split, side ? &*side : nullptr, chunk.bytes.data(), target, part,
+                                   chunk.offset);
                 sink->Put(target, part);
             },
             checks.recheck);

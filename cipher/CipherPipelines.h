@@ -103,13 +103,6 @@ struct TwoReadingChecks
 };
 
 /**
- * Runs a window larger than a chunk through a counter mode on two threads: first and second (keyed alike, from
- * the start of the keystream) take turns, each seeking to its chunk's place, and the chunks are written in order.
- */
-void RunCounterSideBySide(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::SymmetricCipher& first,
-                          CryptoPP::SymmetricCipher& second, IDataProvider* output);
-
-/**
  * Encrypts the window with keystream (a counter mode set to the first block of the message) while tagFeed takes the
  * ciphertext on a thread of its own, so that the mode's two passes run side by side; the output is the ciphertext
  * followed by what tag gives once tagFeed has taken all of it.
@@ -127,6 +120,13 @@ struct SplitKeystream
     CryptoPP::SymmetricCipher& second;
     std::function<void(int, uint64_t)> seek;
 };
+
+/**
+ * Runs the window through a counter mode (keystream, set to the start of the message) into output; in a window
+ * larger than a chunk, split's second keystream ciphers the second half of every chunk on a thread of its own.
+ */
+void RunCounterSideBySide(IDataProvider* input, uint64_t start, uint64_t size, CryptoPP::SymmetricCipher& keystream,
+                          const SplitKeystream& split, IDataProvider* output);
 
 /**
  * Decrypts the window (ciphertext of cipherLength bytes, then the tag) with the tag checked before any plaintext is

@@ -314,15 +314,6 @@ CryptoPP::byte* ThreadedProviderSink::CreatePutSpace(size_t& size)
     return m_space->bytes.data();
 }
 
-Chunk* ThreadedProviderSink::TakeChunk()
-{
-    Chunk* chunk = m_free.Pop();
-    if (!chunk)
-        throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, "output stopped");
-    chunk->Reserve(kChunkSize);
-    return chunk;
-}
-
 void ThreadedProviderSink::Hand(Chunk* chunk)
 {
     if (!m_threaded) {

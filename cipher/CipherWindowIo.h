@@ -21,9 +21,9 @@ class IDataProvider;
 namespace tessarin::cipher {
 
 // Large pieces keep the cost of the provider calls far below the cipher's; 1 MiB measured best for files in the
-// page cache. A few of them per direction let reading, ciphering and writing overlap with memory flat in the size.
+// page cache. Three of them per direction let reading, ciphering and writing overlap with memory flat in the size.
 inline constexpr uint64_t kChunkSize = 1u << 20;
-inline constexpr int kChunkCount = 4;
+inline constexpr int kChunkCount = 3;
 inline constexpr int kReadChunkCount = 4; // a reading may have two consumers
 
 struct Chunk
@@ -118,13 +118,6 @@ public:
 
     CryptoPP::byte* CreatePutSpace(size_t& size) override;
     size_t Put2(const CryptoPP::byte* inString, size_t length, int messageEnd, bool blocking) override;
-
-    /**
-     * For ciphering on several threads: a whole chunk to fill (waits for one), from any thread, then handed back
-     * with HandChunk in the order of the output. Not for use beside the filters' put space.
-     */
-    Chunk* TakeChunk();
-    void HandChunk(Chunk* chunk) { Hand(chunk); }
 
     /** Waits until the inspector has taken everything put so far; what is put after it is written uninspected. */
     void EndInspection();

@@ -34,10 +34,12 @@ int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSAR
     if (!SetCipherKeyAndIV(cipher, key, keyLength, useIV, iv, ivLength, errorText, errorTextSize))
         return 0;
     // Padding does not apply to a counter mode; the others are left to the filter, which refuses them.
-    if (twin && size > kChunkSize && (padding == CipherPadding::None || padding == CipherPadding::Default)) {
+    if (twin && (padding == CipherPadding::None || padding == CipherPadding::Default)) {
         if (!SetCipherKeyAndIV(*twin, key, keyLength, useIV, iv, ivLength, errorText, errorTextSize))
             return 0;
-        RunCounterSideBySide(input, start, size, cipher, *twin, output);
+        const SplitKeystream split{*twin,
+                                   [&](int which, uint64_t offset) { (which == 0 ? cipher : *twin).Seek(offset); }};
+        RunCounterSideBySide(input, start, size, cipher, split, output);
         return 1;
     }
     RunCipherPipeline(input, start, size, output, padding, cipher);
@@ -497,7 +499,7 @@ int ProcessBlockModeOperation(CipherModeId mode, BlockCipherMaker makeCipher, TE
         const std::unique_ptr<CryptoPP::SymmetricCipher> modeObject = PlainModeOver(mode, encryption, *cipher);
         // CBC's IV may repeat without revealing a keystream; CFB, OFB and CTR reuse theirs with an empty IV.
         const bool needsUniqueIv = mode != CipherModeId::ECB && mode != CipherModeId::CBC;
-        // CTR's blocks are independent of each other: a second object ciphers every other chunk beside the first.
+        // CTR's blocks are independent of each other: a second object ciphers half of every chunk beside the first.
         std::unique_ptr<CryptoPP::BlockCipher> twinCipher;
         std::unique_ptr<CryptoPP::SymmetricCipher> twin;
         if (mode == CipherModeId::CTR && size > kChunkSize) {

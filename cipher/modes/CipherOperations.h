@@ -16,7 +16,7 @@ namespace tessarin::cipher {
 
 /**
  * Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV refusal). twin, when
- * given, is a second object of a counter mode: keyed alike, it ciphers every other chunk of a large window.
+ * given, is a second object of a counter mode: keyed alike, it ciphers half of every chunk of a large window.
  */
 int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS,
                    CryptoPP::SymmetricCipher* twin = nullptr);
