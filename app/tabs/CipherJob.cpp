@@ -175,12 +175,20 @@ private:
                 AppendErrorLine(m_out.errors, "Error opening a temporary file in " + tessarin::sys::GetTempFolder() +
                                                   (reason.empty() ? "" : ": " + reason));
         }
-        if (!opened) {
+        const auto failRow = [&](const std::string& reason) {
             m_states[m_row] = CipherRowFailed;
-            const std::string reason = "Error opening output file";
             m_report.SetRowResult(row.cipher, &reason, CipherRowFailed);
             if (scratch >= 0)
                 tessarin::sys::CloseFile(scratch);
+        };
+        const auto removeOutputs = [&] {
+            if (m_s.binary)
+                tessarin::sys::RemoveFile(binaryPath);
+            if (m_s.hex)
+                tessarin::sys::RemoveFile(hexPath);
+        };
+        if (!opened) {
+            failRow("Error opening output file");
             return;
         }
 
@@ -192,10 +200,7 @@ private:
             // A failed call leaves no output of its name: an empty file would pass for an empty message, and
             // the hex text of an earlier run for this run's.
             binary.Close();
-            if (m_s.binary)
-                tessarin::sys::RemoveFile(binaryPath);
-            if (m_s.hex)
-                tessarin::sys::RemoveFile(hexPath);
+            removeOutputs();
         } else {
             bool written = true;
             if (m_s.binary) {
@@ -213,17 +218,10 @@ private:
                 AppendErrorLine(m_out.errors, "Error writing " + binaryPath);
             }
             if (!written) {
-                if (m_s.binary)
-                    tessarin::sys::RemoveFile(binaryPath);
-                if (m_s.hex)
-                    tessarin::sys::RemoveFile(hexPath);
+                removeOutputs();
                 std::erase(m_out.generated, binaryPath);
                 std::erase(m_out.generated, hexPath);
-                m_states[m_row] = CipherRowFailed;
-                const std::string reason = "Error writing output file";
-                m_report.SetRowResult(row.cipher, &reason, CipherRowFailed);
-                if (scratch >= 0)
-                    tessarin::sys::CloseFile(scratch);
+                failRow("Error writing output file");
                 return;
             }
         }
