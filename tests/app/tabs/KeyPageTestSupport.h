@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the key pages' window tests share: the main window with one page shown, input and list choices as a
-// user makes them, clicks that wait for the page's worker, and the results window read as it shows.
+// user makes them, and clicks that wait for the page's worker.
 #pragma once
 
 #include "app/CApplicationDialog.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/Shell.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
+#include "tests/app/tabs/PageWindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -51,13 +52,6 @@ inline bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs = 1
     return PumpUntil(done, timeoutMs);
 }
 
-/** A picture of window in screenshots/ of the test's working folder. */
-inline void SavePicture(QWidget* window, const std::string& name)
-{
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(window->grab().save(QString::fromStdString("screenshots/" + name + ".png")));
-}
-
 /** The names of the key files (…Key_…) in folder, sorted. */
 inline std::vector<std::string> KeyFiles(const std::string& folder)
 {
@@ -78,37 +72,6 @@ inline unsigned FileMode(const std::string& path)
     return st.st_mode & 0777;
 }
 
-/** Rows of a results window, read (and the window closed) when it shows. */
-struct ResultsWatch
-{
-    using Rows = std::vector<std::pair<std::string, std::string>>;
-    Rows rows;
-    std::string title;
-    std::string picture;          ///< when set, the window is saved under this name first
-    std::function<void()> onShow; ///< runs while the window shows (its worker still waits for it)
-    QTimer timer;
-    ResultsWatch()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* view = modal ? modal->findChild<ui::ReportTableView*>() : nullptr;
-            if (!view)
-                return;
-            title = modal->windowTitle().toStdString();
-            for (int r = 0; r < view->Model()->rowCount(); ++r)
-                rows.emplace_back(view->Model()->CellText(r, 0).toStdString(),
-                                  view->Model()->CellText(r, 1).toStdString());
-            if (!picture.empty())
-                SavePicture(modal, picture);
-            if (onShow)
-                onShow();
-            modal->close();
-        });
-        timer.start();
-    }
-};
-
 /** The main window with one key page shown; message boxes answer through the seam, the shell is recorded. */
 class KeyPageWindow : public ::testing::Test
 {
@@ -127,15 +90,7 @@ protected:
             shown = paths;
             return true;
         });
-        m_dialog = std::make_unique<CApplicationDialog>();
-        m_dialog->AboutTab().SetAddresses({});
-        QWidget* window = m_dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
-        window->show();
-        auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == tabTitle)
-                tabs->setCurrentIndex(i);
-        QCoreApplication::processEvents();
+        m_dialog = OpenMainWindow(tabTitle);
     }
     ~KeyPageWindow() override
     {

@@ -14,6 +14,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
+#include "tests/app/tabs/PageWindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -66,16 +67,7 @@ protected:
     {
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         MessageBoxSeam::Reset();
-        m_dialog = std::make_unique<CApplicationDialog>();
-        m_dialog->AboutTab().SetAddresses({});
-        QWidget* window = m_dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
-        EXPECT_NE(window, nullptr);
-        window->show();
-        auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == "Base64")
-                tabs->setCurrentIndex(i);
-        QCoreApplication::processEvents();
+        m_dialog = OpenMainWindow("Base64");
     }
     ~Base64Page() override
     {
@@ -133,12 +125,6 @@ protected:
             texts.push_back(box.text);
         MessageBoxSeam::Reset();
         return texts;
-    }
-
-    static void SavePicture(QWidget* window, const std::string& name)
-    {
-        QDir().mkpath("screenshots");
-        EXPECT_TRUE(window->grab().save(QString::fromStdString("screenshots/" + name + ".png")));
     }
 
     TempDir m_config;

@@ -12,6 +12,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/CipherPageIds.h"
+#include "tests/app/tabs/PageWindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -97,20 +98,7 @@ public:
         unsetenv("XDG_CONFIG_HOME");
     }
 
-    void Start()
-    {
-        m_dialog = std::make_unique<CApplicationDialog>();
-        m_dialog->AboutTab().SetAddresses({});
-        QWidget* window = m_dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
-        ASSERT_NE(window, nullptr);
-        window->resize(1000, 760);
-        window->show();
-        auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == "Cipher")
-                tabs->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-    }
+    void Start() { m_dialog = OpenMainWindow("Cipher", QSize(1000, 760)); }
 
     CCipherTab& Page() { return m_dialog->CipherTab(); }
     CCipherResultsList& List() { return *Page().GetResultsList(); }

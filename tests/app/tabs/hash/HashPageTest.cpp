@@ -16,6 +16,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/HashPageIds.h"
+#include "tests/app/tabs/PageWindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -72,18 +73,7 @@ public:
         unsetenv("XDG_CONFIG_HOME");
     }
 
-    void Start()
-    {
-        m_dialog = std::make_unique<CApplicationDialog>();
-        m_dialog->AboutTab().SetAddresses({});
-        QWidget* window = m_dialog->CreateModeless(nullptr, IDD_MAIN, IDI_PROGRAM);
-        ASSERT_NE(window, nullptr);
-        window->resize(1000, 800);
-        window->show();
-        auto* tabs = m_dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
-        tabs->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-    }
+    void Start() { m_dialog = OpenMainWindow("Hash / Sum / CRC", QSize(1000, 800)); }
     void Restart()
     {
         ASSERT_TRUE(m_dialog->Close(0));
@@ -179,34 +169,8 @@ public:
     std::vector<std::string> m_shellPaths;
 };
 
-/** The rows of "Hash Verifying Results" (file and outcome), read and the window closed as soon as it shows. */
-struct ResultsWindowWatch
-{
-    std::vector<std::pair<std::string, std::string>> rows;
-    std::string title;
-    std::string picture;
-    QTimer timer;
-    ResultsWindowWatch()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* view = modal ? modal->findChild<ui::ReportTableView*>() : nullptr;
-            if (!view)
-                return;
-            title = modal->windowTitle().toStdString();
-            for (int r = 0; r < view->Model()->rowCount(); ++r)
-                rows.emplace_back(view->Model()->CellText(r, 0).toStdString(),
-                                  view->Model()->CellText(r, 4).toStdString());
-            if (!picture.empty()) {
-                QDir().mkpath("screenshots");
-                EXPECT_TRUE(modal->grab().save(QString::fromStdString("screenshots/" + picture)));
-            }
-            modal->close();
-        });
-        timer.start();
-    }
-};
+// "Hash Verifying Results" shows each file's outcome in its fifth column.
+constexpr int kVerifyOutcomeColumn = 4;
 
 // Values of "abc" from python3 hashlib and zlib, and xxhsum.
 const char* const kAbcSha256 = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
@@ -558,7 +522,7 @@ TEST_F(HashPage, GenerateFilesBesideTheInputAndOneHashList)
     Page().SetVerifyMode(1);
     Page().GetDlgItemAs<QComboBox>(IDC_HASH_VERIFY_FILE)->setEditText(QString::fromStdString(list));
     {
-        ResultsWindowWatch watch;
+        ResultsWatch watch(kVerifyOutcomeColumn);
         MessageBoxSeam::Reset();
         RunCommand(IDC_HASH_VERIFY);
         EXPECT_EQ(watch.title, "Hash Verifying Results");
@@ -570,8 +534,8 @@ TEST_F(HashPage, GenerateFilesBesideTheInputAndOneHashList)
     }
     tree.Write("sub/b.txt", "hello!\n");
     {
-        ResultsWindowWatch watch;
-        watch.picture = "hash-verify-results.png";
+        ResultsWatch watch(kVerifyOutcomeColumn);
+        watch.picture = "hash-verify-results";
         RunCommand(IDC_HASH_VERIFY);
         ASSERT_EQ(watch.rows.size(), 4u);
         for (const auto& row : watch.rows)
@@ -585,7 +549,7 @@ TEST_F(HashPage, GenerateFilesBesideTheInputAndOneHashList)
     std::filesystem::rename(tree.Path(), target);
     FileDialogSeam::SetNextAnswer({target});
     {
-        ResultsWindowWatch watch;
+        ResultsWatch watch(kVerifyOutcomeColumn);
         RunCommand(IDC_HASH_VERIFY);
         ASSERT_EQ(watch.rows.size(), 4u);
         for (const auto& row : watch.rows)
