@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the pages' window tests share: the main window opened at one page, pictures of windows, and a results
-// window read as it shows.
+// What the pages' window tests share: the main window opened at one page, rows found by name, pictures of
+// windows, and a results window read as it shows.
 #pragma once
 
 #include "app/CApplicationDialog.h"
+#include "framework/ui/CReportListView.h"
 #include "platform/ui/ReportListModel.h"
 #include "platform/ui/ReportTableView.h"
 #include "resources/ResourceIds.h"
@@ -41,6 +42,16 @@ inline std::unique_ptr<CApplicationDialog> OpenMainWindow(const char* tabTitle, 
             tabs->setCurrentIndex(i);
     QCoreApplication::processEvents();
     return dialog;
+}
+
+/** The row of list whose first column reads name; -1, and the test failed, when there is none. */
+inline int RowNamed(CReportListView& list, const std::string& name)
+{
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        if (list.GetItemText(r, 0) == name)
+            return r;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
 }
 
 /** A picture of window in screenshots/ of the test's working folder. */

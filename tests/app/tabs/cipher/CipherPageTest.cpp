@@ -123,14 +123,7 @@ public:
     void SetCheck(int id, bool on) { Page().GetDlgItemAs<QAbstractButton>(id)->setChecked(on); }
     void Click(int id) { Page().GetDlgItemAs<QAbstractButton>(id)->click(); }
 
-    int RowOf(const char* name)
-    {
-        for (int r = 0; r < List().GetItemCount(); ++r)
-            if (List().GetItemText(r, 0) == name)
-                return r;
-        ADD_FAILURE() << name;
-        return -1;
-    }
+    int RowOf(const std::string& name) { return RowNamed(List(), name); }
     void CheckOnly(std::initializer_list<const char*> names)
     {
         Click(IDC_CIPHER_UNCHECK_ALL);

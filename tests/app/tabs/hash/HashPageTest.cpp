@@ -102,14 +102,7 @@ public:
     bool Checked(int id) { return Page().IsDlgButtonChecked(id); }
     bool Enabled(int id) { return Page().GetDlgItem(id)->isEnabled(); }
 
-    int RowOf(const std::string& name)
-    {
-        for (int r = 0; r < List().GetItemCount(); ++r)
-            if (List().GetItemText(r, 0) == name)
-                return r;
-        ADD_FAILURE() << name;
-        return -1;
-    }
+    int RowOf(const std::string& name) { return RowNamed(List(), name); }
     void CheckOnly(std::initializer_list<const char*> names)
     {
         Click(IDC_HASH_UNCHECK_ALL);
