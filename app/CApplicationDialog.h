@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/CMainDialog.h"
-#include "app/tabs/CAboutTab.h"
-#include "app/tabs/CStringHexTab.h"
+#include "app/tabs/about/CAboutTab.h"
+#include "app/tabs/stringhex/CStringHexTab.h"
 
 class CApplicationDialog : public CMainDialog
 {

@@ -3,7 +3,7 @@
 // coreutils' `base64 -w 72` and `base64 -d` on the same files, with the page's resident memory before and at
 // its peak.
 #include "app/CInputSource.h"
-#include "app/tabs/Base64Worker.h"
+#include "app/tabs/base64/Base64Worker.h"
 #include "bench/bench_file.h"
 #include "platform/sys/Event.h"
 

@@ -3,7 +3,7 @@
 // files through the real Elliptic page (offscreen main window, its worker, signatures next to the inputs),
 // against openssl dgst run once per file in a shell loop. Before timing, openssl must accept the page's
 // signature of a file with the public key.
-#include "app/tabs/CEllipticTab.h"
+#include "app/tabs/keys/CEllipticTab.h"
 #include "bench/bench_key_page.h"
 #include "publickey/KeyConversions.h"
 #include "resources/pages/EllipticPageIds.h"

@@ -4,8 +4,8 @@
 // over the same tree. Both read from the page cache. Settings: TESSARIN_BENCH_DIR (where the tree goes),
 // TESSARIN_BENCH_HASH_FILES (small files, default 10000), TESSARIN_BENCH_HASH_MIB (the large file, default 1024).
 #include "app/CInputSource.h"
-#include "app/tabs/HashGenerateJob.h"
-#include "app/tabs/HashValues.h"
+#include "app/tabs/hash/HashGenerateJob.h"
+#include "app/tabs/hash/HashValues.h"
 #include "bench/bench_file.h"
 #include "framework/TextFiles.h"
 #include "framework/TextUtils.h"

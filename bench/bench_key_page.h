@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/CApplicationDialog.h"
-#include "app/tabs/CPublicKeyPage.h"
+#include "app/tabs/keys/CPublicKeyPage.h"
 #include "bench/bench_file.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"

@@ -2,7 +2,7 @@
 // RSA-2048 Sign and Verify of a folder of 1,000 small files through the real RSA page (offscreen main window,
 // its worker, signature files next to the inputs), against openssl pkeyutl run once per file in a shell loop.
 // Before timing, the page's signature of a file must be openssl's (PKCS #1 v1.5 is deterministic).
-#include "app/tabs/CRsaTab.h"
+#include "app/tabs/keys/CRsaTab.h"
 #include "bench/bench_key_page.h"
 #include "publickey/KeyConversions.h"
 #include "resources/pages/RsaPageIds.h"

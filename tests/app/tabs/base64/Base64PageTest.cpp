@@ -4,8 +4,8 @@
 // reading), folders and lists written beside the inputs or into one new folder and decoded back, a missing
 // or unreadable file in a list, an output that is the input refused, older outputs replaced whole, and cancel.
 #include "app/CApplicationDialog.h"
-#include "app/tabs/Base64Worker.h"
-#include "app/tabs/CBase64Tab.h"
+#include "app/tabs/base64/Base64Worker.h"
+#include "app/tabs/base64/CBase64Tab.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
@@ -14,7 +14,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
-#include "tests/app/tabs/PageWindowTestSupport.h"
+#include "tests/app/tabs/shared/PageWindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Cipher page's window-free pieces: key texts to bytes in the three formats with their refusals, and the
 // output names.
-#include "app/tabs/CipherJob.h"
+#include "app/tabs/cipher/CipherJob.h"
 
 #include <gtest/gtest.h>
 

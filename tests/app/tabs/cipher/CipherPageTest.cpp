@@ -3,7 +3,7 @@
 // list, authenticated decryption with its colours, the start-step refusals, outputs that replace older files,
 // cancel in a folder run, the page's reactions to the input type, and a picture of a mixed run.
 #include "app/CApplicationDialog.h"
-#include "app/tabs/CCipherTab.h"
+#include "app/tabs/cipher/CCipherTab.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
@@ -12,7 +12,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/CipherPageIds.h"
-#include "tests/app/tabs/PageWindowTestSupport.h"
+#include "tests/app/tabs/shared/PageWindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 

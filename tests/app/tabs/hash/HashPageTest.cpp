@@ -4,7 +4,7 @@
 // picture of the page.
 #include "app/CApplicationDialog.h"
 #include "app/COptions.h"
-#include "app/tabs/CHashTab.h"
+#include "app/tabs/hash/CHashTab.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/FileDialogs.h"
@@ -16,7 +16,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/HashPageIds.h"
-#include "tests/app/tabs/PageWindowTestSupport.h"
+#include "tests/app/tabs/shared/PageWindowTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
