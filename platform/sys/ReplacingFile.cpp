@@ -28,6 +28,18 @@ std::string TempSuffix()
 
 } // namespace
 
+std::string TemporaryNameBeside(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Room for the dot and the suffix within NAME_MAX (255 bytes on Linux file systems).
+    constexpr std::size_t kMaxNamePart = 255 - 1 - 20;
+    if (name.size() > kMaxNamePart)
+        name.resize(kMaxNamePart);
+    return folder + "." + name + TempSuffix();
+}
+
 ReplacingFile::~ReplacingFile()
 {
     Discard();
@@ -39,25 +51,14 @@ bool ReplacingFile::Open(const std::string& path, unsigned mode)
     m_error.clear();
     m_failed = false;
     m_target = path;
-    // Keep a link in place: replace what it points to.
-    struct stat linkStat
-    {};
-    if (lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
-            m_target = resolved;
-            std::free(resolved);
-        }
-    }
+    // lstat: a link at the name is replaced like any other file, and its target's permissions are not ours.
     struct stat st
     {};
-    m_keepMode = stat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    m_keepMode = lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     m_mode = m_keepMode ? (st.st_mode & 07777) : mode;
 
-    const std::size_t slash = m_target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        m_temp = folder + "." + name + TempSuffix();
+        m_temp = TemporaryNameBeside(m_target);
         // The kernel applies the umask to mode here; an existing target's mode is copied below.
         m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m_keepMode ? 0600 : mode);
         if (m_fd >= 0 || errno != EEXIST)

@@ -8,6 +8,12 @@
 
 namespace tessarin::sys {
 
+/**
+ * A new hidden name beside path for a file that will be renamed over it: "." + name + ".<random>.tmp", the
+ * name cut so that the whole stays within the file system's name limit.
+ */
+std::string TemporaryNameBeside(const std::string& path);
+
 class ReplacingFile
 {
 public:
@@ -18,9 +24,10 @@ public:
 
     /**
      * Starts a new file for path. mode: permissions of the new file (0666 less the umask by default; 0600
-     * for keys and decrypted data); an existing target keeps its own permissions. A symbolic link at path
-     * is kept and its target replaced. False with the reason in ErrorText when the temporary file cannot be
-     * created (missing folder, no permission).
+     * for keys and decrypted data); an existing regular file keeps its own permissions. The name itself is
+     * replaced: a symbolic link at path is replaced by the new file, never followed (what it points to may
+     * belong to someone else, and only the kernel may decide to write through it). False with the reason in
+     * ErrorText when the temporary file cannot be created (missing folder, no permission).
      */
     [[nodiscard]] bool Open(const std::string& path, unsigned mode = 0666);
     bool IsOpen() const { return m_fd >= 0; }

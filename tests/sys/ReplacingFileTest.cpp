@@ -44,7 +44,7 @@ TEST(ReplacingFile, TargetChangesOnlyOnCommit)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1); // no temporary left
 }
 
-TEST(ReplacingFile, PermissionsAndLinksAreKept)
+TEST(ReplacingFile, PermissionsAreKeptAndLinksReplacedNotFollowed)
 {
     TempDir dir;
     const std::string path = dir.Write("f", "old");
@@ -59,13 +59,17 @@ TEST(ReplacingFile, PermissionsAndLinksAreKept)
     ASSERT_TRUE(secret.Commit());
     EXPECT_EQ(ModeOf(dir.File("key.bin")), 0600u);
 
+    // A link planted at the name (another user's, in a shared folder) must not redirect the write: the name
+    // is replaced and what the link pointed to stays as it was.
     std::filesystem::create_symlink(path, dir.File("link"));
-    ReplacingFile viaLink;
-    ASSERT_TRUE(viaLink.Open(dir.File("link")));
-    ASSERT_TRUE(viaLink.Write("through the link"));
-    ASSERT_TRUE(viaLink.Commit());
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link")));
-    EXPECT_EQ(ReadFileBytes(path), "through the link");
+    ReplacingFile atLink;
+    ASSERT_TRUE(atLink.Open(dir.File("link")));
+    ASSERT_TRUE(atLink.Write("new file"));
+    ASSERT_TRUE(atLink.Commit());
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("link")));
+    EXPECT_EQ(ReadFileBytes(dir.File("link")), "new file");
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_EQ(ModeOf(path), 0640u);
 }
 
 TEST(ReplacingFile, MissingFolderIsReported)

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/tabs/shared/ItemRun.h"
+
+#include "app/CInputSource.h"
+#include "data/CFileDataProvider.h"
+#include "data/IDataProvider.h"
+#include "framework/PathUtils.h"
+#include "platform/sys/Event.h"
+#include "platform/sys/File.h"
+
+namespace {
+
+constexpr char kErrorHeader[] = "The following errors occured:\r\n";
+
+std::string_view WithoutLineEnd(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+/** A list's file, released when its item is done. */
+struct ReleaseProvider
+{
+    void operator()(IDataProvider* provider) const
+    {
+        if (provider)
+            provider->Release();
+    }
+};
+
+} // namespace
+
+std::string ProviderFilePath(IDataProvider* provider)
+{
+    if (!provider || provider->GetClassCode() != 11)
+        return {};
+    std::string buffer(tessarin::sys::kMaxPathLength + 1, '\0');
+    static_cast<CFileDataProvider*>(provider)->GetFinalPathName(buffer.data(), buffer.size());
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+CItemRun::CItemRun(CInputSource& source, IRunReport& report) : m_source(source), m_report(report), m_throttle(report) {}
+
+CItemRun::~CItemRun() = default;
+
+bool CItemRun::IsCanceled() const
+{
+    return m_report.CancelEvent().IsSet();
+}
+
+bool CItemRun::Prepare()
+{
+    if (!m_source.GetErrorText().empty()) {
+        m_report.ShowMessage(m_source.GetErrorText(), RunMessage::Error);
+        return false;
+    }
+    m_list = IsMultiFileType(m_source.GetInputType());
+    if (!m_list) {
+        m_count = 1;
+        return m_source.GetProvider() != nullptr;
+    }
+    Status("Generating files list...", true);
+    int stopped = 0;
+    const int found = m_source.BuildFileList(&m_report.CancelEvent(), stopped);
+    if (stopped || IsCanceled()) {
+        Status("Operation Canceled", true);
+        return false;
+    }
+    if (!found) {
+        const bool folder = m_source.GetInputType() == InputType_Folder;
+        m_report.ShowMessage(folder ? "No file found. Check folder filters" : "Empty file list", RunMessage::Error);
+        Status(folder ? "No files found. Check folder filters" : "Empty file list", true);
+        return false;
+    }
+    m_count = m_source.GetItemCount();
+    return true;
+}
+
+void CItemRun::ForEach(const std::function<ItemStep(RunItem& item)>& step)
+{
+    Progress(0, true);
+    for (std::size_t index = 0; index < m_count; ++index) {
+        if (IsCanceled())
+            break;
+        RunItem item;
+        item.index = index;
+        item.count = m_count;
+        std::unique_ptr<IDataProvider, ReleaseProvider> owned;
+        if (m_list) {
+            owned.reset(m_source.OpenNextFile());
+            if (!owned) {
+                AddErrorLine(m_source.GetErrorText());
+                continue;
+            }
+            item.data = owned.get();
+            item.size = item.data->GetSize();
+        } else {
+            item.data = m_source.GetProvider();
+            if (m_source.GetInputType() == InputType_Custom) {
+                item.start = m_source.GetOffset();
+                item.size = m_source.GetLength();
+            } else {
+                item.size = item.data->GetSize();
+            }
+        }
+        item.path = ProviderFilePath(item.data);
+        item.name = std::string(GetFileNamePart(item.path));
+        if (!GetDirectoryPart(item.path, item.folder))
+            item.folder = GetApplicationDirectory();
+        AppendBackslash(item.folder);
+        AttachCancel(item.data);
+        if (m_itemStatus && !item.name.empty())
+            Status("Processing " + item.name + "...");
+        const ItemStep next = step(item);
+        AttachCancel(nullptr);
+        if (next == ItemStep::Stop)
+            break;
+        if (m_itemProgress && m_count > 1)
+            Progress(static_cast<int>((index + 1) * 100 / m_count));
+    }
+}
+
+void CItemRun::AttachCancel(IDataProvider* data)
+{
+    (void)data;
+}
+
+void CItemRun::AddError(std::string_view name, std::string_view text)
+{
+    if (!name.empty()) {
+        m_errors.append(name);
+        m_errors += ':';
+    }
+    AddErrorLine(text);
+}
+
+void CItemRun::AddErrorLine(std::string_view line)
+{
+    m_errors.append(WithoutLineEnd(line));
+    m_errors += "\r\n";
+}
+
+bool CItemRun::End()
+{
+    const bool canceled = IsCanceled();
+    if (canceled) {
+        Status("Operation Canceled", true);
+    } else {
+        Progress(100, true);
+        Status("Operation Completed", true);
+    }
+    if (!m_errors.empty())
+        m_report.ShowMessage(kErrorHeader + m_errors, RunMessage::Error);
+    return !canceled;
+}
+
+bool CItemRun::OfferFolder(const std::string& question, const std::string& folder,
+                           const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return false;
+    if (m_report.ShowMessage(question, RunMessage::Question))
+        m_report.ShowFilesInFolder(folder, files);
+    return true;
+}

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run layer under the pages: outputs that replace a name only when whole, unique output names within a run,
+// and the item loop's messages, error list and end status.
+#include "app/CInputSource.h"
+#include "app/tabs/shared/ItemRun.h"
+#include "app/tabs/shared/RunOutput.h"
+#include "data/IDataProvider.h"
+#include "platform/sys/Event.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using tessarin::test::ReadFileBytes;
+using tessarin::test::TempDir;
+
+namespace {
+
+bool WriteAll(CRunOutput& output, const std::string& bytes)
+{
+    std::uint64_t written = 0;
+    return output.Data()->Write(0, bytes.size(), bytes.data(), &written) == 1 && written == bytes.size();
+}
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st
+    {};
+    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST(RunOutput, CommitPutsTheWholeFileInPlaceAndNothingElseBehind)
+{
+    TempDir dir;
+    const std::string path = dir.File("out.bin");
+    CRunOutput output;
+    ASSERT_TRUE(output.Create(path));
+    ASSERT_TRUE(WriteAll(output, "new contents"));
+    // Until the commit the name holds nothing.
+    EXPECT_EQ(access(path.c_str(), F_OK), -1);
+    ASSERT_TRUE(output.Commit()) << output.ErrorText();
+    EXPECT_EQ(ReadFileBytes(path), "new contents");
+    EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+TEST(RunOutput, AFailedItemLeavesTheOlderFileWhole)
+{
+    TempDir dir;
+    const std::string path = dir.Write("out.bin", "older, correct output");
+    {
+        CRunOutput discarded;
+        ASSERT_TRUE(discarded.Create(path));
+        ASSERT_TRUE(WriteAll(discarded, "partial"));
+        discarded.Discard();
+    }
+    {
+        CRunOutput dropped; // never committed: the item ended by an exception or a cancel
+        ASSERT_TRUE(dropped.Create(path));
+        ASSERT_TRUE(WriteAll(dropped, "partial"));
+    }
+    EXPECT_EQ(ReadFileBytes(path), "older, correct output");
+    EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+TEST(RunOutput, PermissionsFollowWhatTheOutputHolds)
+{
+    TempDir dir;
+    const std::string shared = dir.Write("shared.txt", "x");
+    chmod(shared.c_str(), 0640);
+    const std::string secret = dir.Write("secret.txt", "x");
+    chmod(secret.c_str(), 0644);
+    struct Case
+    {
+        std::string path;
+        OutputAccess access;
+        unsigned expected;
+    } cases[] = {
+        {shared, OutputAccess::Normal, 0640},  // a replaced file keeps its permissions
+        {secret, OutputAccess::Private, 0600}, // decrypted data is narrowed to the owner
+        {dir.File("new.key"), OutputAccess::Private, 0600},
+    };
+    for (const Case& c : cases) {
+        CRunOutput output;
+        ASSERT_TRUE(output.Create(c.path, c.access)) << c.path;
+        ASSERT_TRUE(WriteAll(output, "data"));
+        ASSERT_TRUE(output.Commit()) << output.ErrorText();
+        EXPECT_EQ(ModeOf(c.path), c.expected) << c.path;
+    }
+}
+
+TEST(RunOutput, ALinkAtTheNameIsReplacedNotFollowed)
+{
+    TempDir dir;
+    const std::string victim = dir.Write("victim.txt", "someone else's file");
+    const std::string link = dir.File("out.b64.decoded");
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    CRunOutput output;
+    ASSERT_TRUE(output.Create(link));
+    ASSERT_TRUE(WriteAll(output, "decoded"));
+    ASSERT_TRUE(output.Commit()) << output.ErrorText();
+    EXPECT_EQ(ReadFileBytes(victim), "someone else's file");
+    struct stat st
+    {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(link), "decoded");
+}
+
+TEST(RunOutput, AnOutputThatCannotBeCreatedIsFoundBeforeTheWork)
+{
+    TempDir dir;
+    const std::string folder = dir.File("taken");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string missing = dir.File("no/such/folder/out.bin");
+    for (const std::string& path : {folder, missing}) {
+        CRunOutput output;
+        EXPECT_FALSE(output.Create(path));
+        EXPECT_EQ(output.ErrorText().rfind("Error creating file " + path, 0), 0u) << output.ErrorText();
+        EXPECT_EQ(output.Data(), nullptr);
+    }
+    EXPECT_EQ(dir.EntryCount(), 1);
+}
+
+TEST(RunOutputNames, SameNamesInOneFolderGetNumberedEndings)
+{
+    CRunOutputNames names;
+    EXPECT_EQ(names.Claim("/out/", "a.txt", ".b64"), "/out/a.txt.b64");
+    EXPECT_EQ(names.Claim("/out/", "a.txt", ".b64"), "/out/a.txt_2.b64");
+    EXPECT_EQ(names.Claim("/out/", "a.txt", ".b64"), "/out/a.txt_3.b64");
+    EXPECT_EQ(names.Claim("/other/", "a.txt", ".b64"), "/other/a.txt.b64");
+    // A numbered name that a third input really has is not given twice.
+    EXPECT_EQ(names.Claim("/out/", "a.txt_2", ".b64"), "/out/a.txt_2_2.b64");
+    EXPECT_EQ(names.Claim("/k/PublicKey.pem"), "/k/PublicKey.pem");
+    EXPECT_EQ(names.Claim("/k/PublicKey.pem"), "/k/PublicKey_2.pem");
+    EXPECT_EQ(names.Claim("/k.d/noext"), "/k.d/noext");
+    EXPECT_EQ(names.Claim("/k.d/noext"), "/k.d/noext_2");
+}
+
+/** Records what a run shows; cancels before the item of a given index when asked. */
+class RecordingReport : public IRunReport
+{
+public:
+    void SetStatus(const std::string& text) override { statuses.push_back(text); }
+    void SetProgress(int percentage) override { progress.push_back(percentage); }
+    bool ShowMessage(const std::string& text, RunMessage) override
+    {
+        messages.push_back(text);
+        return true;
+    }
+    void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
+    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
+
+    tessarin::sys::Event cancel;
+    std::vector<std::string> statuses, messages, shown;
+    std::vector<int> progress;
+};
+
+TEST(ItemRun, RunsEveryFileOfAListAndListsTheOnesThatCannotBeOpened)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "aaa");
+    const std::string b = dir.Write("b.txt", "bb");
+    auto source = CInputSource::Create(InputType_FileList, a + ";" + dir.File("gone.txt") + ";" + b);
+    RecordingReport report;
+    CItemRun run(*source, report);
+    ASSERT_TRUE(run.Prepare());
+    EXPECT_EQ(run.Count(), 3u);
+    std::vector<std::string> seen;
+    run.ForEach([&](RunItem& item) {
+        seen.push_back(item.name + "=" + std::to_string(item.size) + "@" + item.folder);
+        if (item.name == "b.txt")
+            run.AddError(item.name, "Error writing file x\r\n");
+        return ItemStep::Next;
+    });
+    EXPECT_TRUE(run.End());
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.txt=3@" + dir.Path() + "/", "b.txt=2@" + dir.Path() + "/"}));
+    ASSERT_EQ(report.messages.size(), 1u);
+    EXPECT_EQ(report.messages[0], "The following errors occured:\r\nFile " + dir.File("gone.txt") +
+                                      " doesn't exists.\r\nb.txt:Error writing file x\r\n");
+    EXPECT_EQ(report.statuses.back(), "Operation Completed");
+    EXPECT_EQ(report.progress.back(), 100);
+}
+
+TEST(ItemRun, ACancelEndsWithCanceledAndNoCompletion)
+{
+    TempDir dir;
+    const std::string list = dir.Write("a", "1") + ";" + dir.Write("b", "2") + ";" + dir.Write("c", "3");
+    auto source = CInputSource::Create(InputType_FileList, list);
+    RecordingReport report;
+    CItemRun run(*source, report);
+    ASSERT_TRUE(run.Prepare());
+    int steps = 0;
+    run.ForEach([&](RunItem&) {
+        ++steps;
+        report.cancel.Set(); // the user cancels during the first item
+        return ItemStep::Next;
+    });
+    EXPECT_FALSE(run.End());
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+    for (const std::string& status : report.statuses)
+        EXPECT_NE(status, "Operation Completed");
+    EXPECT_TRUE(report.messages.empty());
+}
+
+TEST(ItemRun, AnEmptyFolderIsSaidOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("empty").c_str(), 0755), 0);
+    struct Case
+    {
+        InputType type;
+        std::string text, message, status;
+    } cases[] = {
+        {InputType_Folder, dir.File("empty"), "No file found. Check folder filters",
+         "No files found. Check folder filters"},
+    };
+    for (const Case& c : cases) {
+        auto source = CInputSource::Create(c.type, c.text);
+        RecordingReport report;
+        CItemRun run(*source, report);
+        EXPECT_FALSE(run.Prepare()) << c.text;
+        EXPECT_EQ(report.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(report.statuses.back(), c.status);
+    }
+}
+
+TEST(ItemRun, OffersTheFolderOnlyWhenFilesWereWritten)
+{
+    TempDir dir;
+    auto source = CInputSource::Create(InputType_File, dir.Write("a", "1"));
+    RecordingReport report;
+    CItemRun run(*source, report);
+    ASSERT_TRUE(run.Prepare());
+    EXPECT_FALSE(run.OfferFolder("open?", dir.Path(), {}));
+    EXPECT_TRUE(run.OfferFolder("open?", dir.Path(), {dir.File("a")}));
+    EXPECT_EQ(report.shown, std::vector<std::string>{dir.File("a")});
+}
+
+} // namespace
