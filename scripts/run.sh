@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
-# Builds Tessarin and starts it.
+# Builds Tessarin and starts it (the program is build/app/tessarin).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh" "$root/build"
-program="$root/build/app/tessarin"
-if [ -x "$program" ]; then
-    exec "$program" "$@"
-fi
-echo "Built the libraries and tests; the program itself is not part of this build yet."
+exec "$root/build/app/tessarin" "$@"
