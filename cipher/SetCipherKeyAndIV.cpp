@@ -56,14 +56,12 @@ int SetCipherKeyAndIV(CryptoPP::SimpleKeyingInterface& cipher, const uint8_t* ke
                       const CryptoPP::NameValuePairs* extraParams)
 {
     return GuardOperation(errorText, errorTextSize, 0, [&] {
-        // An empty key would silently become the all-zero key: refuse it instead.
-        if (keyLength == 0 || key == nullptr)
-            throw CryptoPP::InvalidArgument(kEmptyKeyText);
-
+        // An empty key is the all-zero key of the shortest valid length.
         const size_t validKeyLength = cipher.GetValidKeyLength(keyLength);
         CryptoPP::SecByteBlock keyBuffer(validKeyLength);
         std::memset(keyBuffer.data(), 0, keyBuffer.size());
-        std::memcpy(keyBuffer.data(), key, std::min(keyLength, validKeyLength));
+        if (key && keyLength > 0)
+            std::memcpy(keyBuffer.data(), key, std::min(keyLength, validKeyLength));
 
         const CryptoPP::NameValuePairs& extra = extraParams ? *extraParams : CryptoPP::g_nullNameValuePairs;
         if (useIV == 0) {

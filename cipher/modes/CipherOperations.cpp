@@ -31,6 +31,9 @@ int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSAR
 {
     if (needsUniqueIv && useIV != 0 && ivLength == 0 && direction == CipherDirection::Encrypt)
         throw CryptoPP::InvalidArgument(kEmptyIvText);
+    // An empty key is the all-zero key: nothing is made with it, but what was made with it still opens.
+    if (keyLength == 0 && direction == CipherDirection::Encrypt)
+        throw CryptoPP::InvalidArgument(kEmptyKeyText);
     if (!SetCipherKeyAndIV(cipher, key, keyLength, useIV, iv, ivLength, errorText, errorTextSize))
         return 0;
     // Padding does not apply to a counter mode; the others are left to the filter, which refuses them.
@@ -531,6 +534,8 @@ int ProcessAuthenticatedOperation(CipherModeId mode, BlockCipherMaker makeCipher
             CheckTagSize(mode, tagSize, blockSize, direction);
         if (ivLength == 0 && encryption)
             throw CryptoPP::InvalidArgument(kEmptyIvText);
+        if (keyLength == 0 && encryption)
+            throw CryptoPP::InvalidArgument(kEmptyKeyText);
 
         if (encryption) {
             if (!KeyAuthenticated(*modeObject, isCcm, size, key, keyLength, iv, ivLength, authDataLength, tagSize,

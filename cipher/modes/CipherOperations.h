@@ -15,8 +15,9 @@
 namespace tessarin::cipher {
 
 /**
- * Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV refusal). twin, when
- * given, is a second object of a counter mode: keyed alike, it ciphers half of every chunk of a large window.
+ * Keys a plain mode or stream object and runs the plain pipeline (throws only the empty-IV and empty-key refusals).
+ * twin, when given, is a second object of a counter mode: keyed alike, it ciphers half of every chunk of a large
+ * window.
  */
 int KeyAndRunPlain(CryptoPP::SymmetricCipher& cipher, bool needsUniqueIv, TESSARIN_PLAIN_OPERATION_PARAMS,
                    CryptoPP::SymmetricCipher* twin = nullptr);

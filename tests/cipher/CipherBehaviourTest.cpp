@@ -144,6 +144,42 @@ TEST(CipherKeying, EmptyKeyIsRefusedNotZeroFilled)
     EXPECT_EQ(Encrypt(Aes(), call, kText).error, expected);
 }
 
+// What was encrypted under the all-zero key of the cipher's shortest length still opens with an empty key.
+// Ciphertexts from python3-cryptography; CAST128's shortest key (5 bytes) runs 12 rounds instead of 16.
+TEST(CipherKeying, EmptyKeyDecryptsWithTheAllZeroKeyOfTheShortestLength)
+{
+    struct
+    {
+        const char* row;
+        CipherModeId mode;
+        const char* iv;
+        const char* ciphertext;
+    } cases[] = {
+        {"AES", CipherModeId::CBC, "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF",
+         "770ED05FDC1F3E7456109C9464FE6479C588E3B88F8FDACC9410268322599C1BDC6E9E7135370CDBEA4530C9049D721C"},
+        {"AES", CipherModeId::CTR, "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF",
+         "B5DE4C1ED0E9279C56B280490DB52C06CA2CEA63C929A259E3DDDEFAF2AD34F1272EEAE974A3908BD0B6C6"},
+        {"AES", CipherModeId::GCM, "F0F1F2F3F4F5F6F7F8F9FAFB",
+         "EC660461F8E85F3A12B9D96127C6DB640F2891F3057157CAB8BDB059AEC2885F7D0291910AD20EEA280F29DF15E56FA831EAAA93ACCC6"
+         "F7DBD7AB8"},
+        {"ChaCha_IETF", CipherModeId::CBC, "F0F1F2F3F4F5F6F7F8F9FAFB",
+         "941FFA184AA8B469B918284522592EFFCCF729F08DFFE029D51A52C9CBE720309B1DCBEA4A34194900EC5C"},
+        {"CAST128", CipherModeId::CBC, "F0F1F2F3F4F5F6F7",
+         "6F6D923ABBDB28104A5C1E4322DE10E4C3B03ABFAA9EA83922512ABC9918E87C026EFC2416B246D283F07A560E3AA0EB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + std::to_string(static_cast<int>(c.mode)));
+        const CipherCall call{"", FromHex(c.iv), {}, 0, c.mode, CipherPadding::Default};
+        const CipherResult r = Decrypt(RowNamed(c.row), call, FromHex(c.ciphertext));
+        EXPECT_EQ(r.result, 1) << r.error;
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.output, kText);
+        if (c.mode == CipherModeId::GCM) {
+            EXPECT_EQ(r.authOK, 1);
+        }
+    }
+}
+
 TEST(CipherKeying, ShortKeysAreZeroPaddedAndLongKeysCut)
 {
     CipherCall given = AesCall(CipherModeId::CBC);

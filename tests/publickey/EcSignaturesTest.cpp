@@ -7,6 +7,9 @@
 #include "publickey/EllipticCurveOidTable.h"
 #include "tests/publickey/PkTestSupport.h"
 
+#include <cryptopp/eccrypto.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/hex.h>
 #include <gtest/gtest.h>
 
 namespace tessarin::test {
@@ -317,7 +320,7 @@ TEST_F(EciesTest, DamagedCiphertextWritesNothing)
     point[5] ^= 1; // the ephemeral point's x: no longer on the curve, so the point does not decode
     Outcome badPoint = Decrypt(point);
     EXPECT_EQ(badPoint.code, 0);
-    EXPECT_EQ(badPoint.error, "ECIES: invalid ciphertext");
+    EXPECT_EQ(badPoint.error, "CryptoPP: invalid group element");
     EXPECT_EQ(badPoint.output, "");
 
     // Shorter than the point and the tag: the library would read past the ciphertext.
@@ -327,6 +330,90 @@ TEST_F(EciesTest, DamagedCiphertextWritesNothing)
         EXPECT_EQ(truncated.error, "ECIES: invalid ciphertext") << length;
         Outcome truncatedHex = Decrypt(ToHex(sealed.output.substr(0, length)), 1);
         EXPECT_EQ(truncatedHex.error, "ECIES: invalid ciphertext") << length;
+    }
+}
+
+std::string HexBytes(const std::string& hex)
+{
+    std::string bytes;
+    CryptoPP::StringSource(hex, true, new CryptoPP::HexDecoder(new CryptoPP::StringSink(bytes)));
+    return bytes;
+}
+
+/** True when the encoded point lies on the curve and outside the subgroup of the base point. */
+template <class EC>
+bool OnCurveOutsideSubgroup(const CryptoPP::OID& oid, const std::string& encoded)
+{
+    const CryptoPP::DL_GroupParameters_EC<EC> group(oid);
+    const typename EC::Point point =
+        group.DecodeElement(reinterpret_cast<const CryptoPP::byte*>(encoded.data()), false);
+    return group.GetCurve().VerifyPoint(point) && !group.GetCurve().Multiply(group.GetSubgroupOrder(), point).identity;
+}
+
+// Curves with a cofactor have points that are on the curve but outside the key's subgroup; the point of such
+// a ciphertext is refused as a point, before any tag is computed.
+TEST(EciesEphemeralPoint, OutsideTheSubgroupIsAnInvalidGroupElement)
+{
+    const CryptoPP::OID* sect283k1 = nullptr;
+    GetCurveOid(12, 1, &sect283k1);
+    const CryptoPP::OID* secp128r2 = nullptr;
+    GetCurveOid(3, 0, &secp128r2);
+
+    // sect283k1 is y^2 + xy = x^3 + 1: x = 0 gives y = 1, a point that is its own negative (order 2).
+    const std::string order2 = "\x04" + std::string(36 + 35, '\0') + "\x01";
+    // The base point plus that point: on the curve, of order 2n.
+    std::string shifted;
+    {
+        const CryptoPP::DL_GroupParameters_EC<CryptoPP::EC2N> group(*sect283k1);
+        const CryptoPP::EC2NPoint sum =
+            group.GetCurve().Add(group.GetSubgroupGenerator(), CryptoPP::EC2NPoint(CryptoPP::PolynomialMod2::Zero(),
+                                                                                   CryptoPP::PolynomialMod2::One()));
+        shifted.resize(group.GetEncodedElementSize(true));
+        group.EncodeElement(true, sum, reinterpret_cast<CryptoPP::byte*>(shifted.data()));
+    }
+    // secp128r2 (cofactor 4): a point of order 4, n times a curve point, computed with python3 from SEC 2's
+    // parameters.
+    const std::string order4 = HexBytes("04EA1E91CC9229E872D1E910CE3EDCB318C4546D1CC297F9665785D3C2C61BD0EB");
+
+    struct Case
+    {
+        const char* name;
+        bool binary;
+        const std::string& point;
+    };
+    const Case cases[] = {
+        {"sect283k1, order 2", true, order2},
+        {"sect283k1, base point + order 2", true, shifted},
+        {"secp128r2, order 4", false, order4},
+    };
+    OutputBuffer binaryKey, binaryPublic, primeKey, primePublic;
+    ErrorText error;
+    ASSERT_EQ(GenerateKeyPair_Ec_EC2N(*sect283k1, nullptr, 0, binaryKey.Get(), binaryPublic.Get(), 0, error,
+                                      sizeof error.text),
+              1)
+        << error.Str();
+    ASSERT_EQ(
+        GenerateKeyPair_Ec_ECP(*secp128r2, nullptr, 0, primeKey.Get(), primePublic.Get(), 0, error, sizeof error.text),
+        1)
+        << error.Str();
+    const std::string binaryPrivate = binaryKey.Bytes(), primePrivate = primeKey.Bytes();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.binary ? OnCurveOutsideSubgroup<CryptoPP::EC2N>(*sect283k1, c.point)
+                             : OnCurveOutsideSubgroup<CryptoPP::ECP>(*secp128r2, c.point));
+        // The point, a message and a tag: the tag is never reached.
+        for (int hex : {0, 1}) {
+            const std::string ciphertext = c.point + "message" + std::string(20, '\x5A');
+            InputBuffer key(c.binary ? binaryPrivate : primePrivate), input(hex ? ToHex(ciphertext) : ciphertext);
+            OutputBuffer out;
+            ErrorText decryptError;
+            const int code = (c.binary ? Decrypt_ECIES_EC2N : Decrypt_ECIES_ECP)(
+                key.Get(), 0, input.Get(), hex, 0, input.Size(), out.Get(), 0, decryptError, sizeof decryptError.text);
+            EXPECT_EQ(code, 0) << hex;
+            EXPECT_EQ(decryptError.Str(), "CryptoPP: invalid group element") << hex;
+            EXPECT_EQ(out.Bytes(), "") << hex;
+        }
     }
 }
 
