@@ -174,16 +174,16 @@ void CEllipticTab::UpdateOperationControls(const EcAlgorithmCapsRow* row)
     EnableDlgItem(IDC_EC_SIGNATURE_BROWSE, row->signSupported != 0 && !list);
 }
 
-void CEllipticTab::SetCommandsEnabled(bool enabled)
+void CEllipticTab::SetControlsEnabled(bool enable, bool cancelAllowed)
 {
-    CPublicKeyPage::SetCommandsEnabled(enabled);
+    CPublicKeyPage::SetControlsEnabled(enable, cancelAllowed);
     const EcAlgorithmCapsRow* row = GetSelection().Caps();
-    if (enabled)
+    if (enable)
         UpdateOperationControls(row);
     // The lists stay as the running command took them.
-    EnableDlgItem(IDC_EC_ALGORITHM, enabled);
-    EnableDlgItem(IDC_EC_FIELD, enabled && row && row->fieldSelectable);
-    EnableDlgItem(IDC_EC_CURVE, enabled && row && row->curveSelectable);
+    EnableDlgItem(IDC_EC_ALGORITHM, enable);
+    EnableDlgItem(IDC_EC_FIELD, enable && row && row->fieldSelectable);
+    EnableDlgItem(IDC_EC_CURVE, enable && row && row->curveSelectable);
 }
 
 void CEllipticTab::OnInputTypeChanged(InputType type)
