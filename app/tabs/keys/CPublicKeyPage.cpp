@@ -121,8 +121,9 @@ private:
 
 } // namespace
 
-CPublicKeyPage::CPublicKeyPage(ITabHost* host, const PublicKeyPageIds& ids, std::string signaturePlaceholder)
-    : CWorkingPage(host), m_ids(ids), m_placeholder(std::move(signaturePlaceholder))
+CPublicKeyPage::CPublicKeyPage(ITabHost* host, const PublicKeyPageIds& ids, PublicKeyPageLayout layout,
+                               std::string signaturePlaceholder)
+    : CWorkingPage(host), m_ids(ids), m_layout(layout), m_placeholder(std::move(signaturePlaceholder))
 {}
 
 CPublicKeyPage::~CPublicKeyPage() = default;
@@ -246,59 +247,64 @@ void CPublicKeyPage::Layout()
     QWidget* page = GetWindow();
     if (!page)
         return;
-    const int width = page->width();
     auto item = [this](int id) { return id ? GetDlgItem(id) : nullptr; };
-    // Groups keep their left margin on both sides; the Output group ends 5 pixels above the page's bottom.
-    int groupRight = width;
-    for (int id : {m_ids.keyGenerationGroup, m_ids.operationsGroup, m_ids.outputGroup}) {
-        if (QWidget* group = item(id)) {
-            const int x = group->x();
-            group->resize(std::max(width - 2 * x, 50), group->height());
-            groupRight = group->geometry().right();
-        }
-    }
-    if (QWidget* group = item(m_ids.outputGroup))
-        group->resize(group->width(), std::max(page->height() - 5 - group->y(), 40));
-
-    // The command column keeps its distance to the groups' right edge; the "..." buttons and the edits follow.
+    // Right edges as the layout counts them: the first column past the control.
+    auto right = [](const QWidget* w) { return w->x() + w->width(); };
+    auto bottom = [](const QWidget* w) { return w->y() + w->height(); };
+    QWidget* keyGeneration = item(m_ids.keyGenerationGroup);
+    QWidget* operations = item(m_ids.operationsGroup);
+    QWidget* output = item(m_ids.outputGroup);
     QWidget* encode = item(m_ids.encode);
     QWidget* generate = item(m_ids.generate);
-    if (!encode || !generate)
+    if (!keyGeneration || !operations || !output || !encode || !generate)
         return;
-    const int column = groupRight - 5 - encode->width() + 1;
-    for (int id : {m_ids.generate, m_ids.encode, m_ids.decode, m_ids.sign, m_ids.verify, m_ids.cancel})
+
+    // Groups keep their left margin on both sides; the lowest one ends 5 pixels above the page's bottom.
+    const int width = page->width();
+    for (QWidget* group : {keyGeneration, operations})
+        group->resize(std::max(width - 2 * group->x(), 50), group->height());
+    if (m_layout.outputInsideOperations) {
+        operations->resize(operations->width(), std::max(page->height() - 5 - operations->y(), 60));
+        output->resize(std::max(right(operations) - 2 * output->x(), 50),
+                       std::max(bottom(operations) - 5 - output->y(), 40));
+    } else {
+        output->resize(std::max(width - 2 * output->x(), 50), std::max(page->height() - 5 - output->y(), 40));
+    }
+
+    // " Generate" and the command column 5 pixels inside their groups; the edits and "..." buttons before them.
+    generate->move(right(keyGeneration) - 5 - generate->width(), generate->y());
+    const int column = right(operations) - 5 - encode->width();
+    for (int id : {m_ids.encode, m_ids.decode, m_ids.sign, m_ids.verify, m_ids.cancel})
         if (QWidget* button = item(id))
             button->move(column, button->y());
-    auto anchorRight = [&](int buttonId, int editId, int rightEdge) {
+    // The button's right edge at edge and the edit 5 pixels before it; an edit alone ends at edge.
+    auto anchorRight = [&](int buttonId, int editId, int edge) {
         QWidget* button = item(buttonId);
         QWidget* edit = item(editId);
-        int editRight = rightEdge;
         if (button) {
-            button->move(rightEdge - button->width() + 1, button->y());
-            editRight = button->x() - 5 - 1;
+            button->move(edge - button->width(), button->y());
+            edge = button->x() - 5;
         }
         if (edit)
-            edit->resize(std::max(editRight - edit->x() + 1, 20), edit->height());
+            edit->resize(std::max(edge - edit->x(), 20), edit->height());
     };
-    const int beforeColumn = column - 5 - 1;
-    anchorRight(m_ids.keyFolderBrowse, m_ids.keyFolder, beforeColumn);
-    anchorRight(0, m_ids.seed, beforeColumn);
+    const int beforeGenerate = generate->x() - m_layout.columnGap;
+    const int beforeColumn = column - m_layout.columnGap;
+    anchorRight(m_ids.keyFolderBrowse, m_ids.keyFolder, beforeGenerate);
+    anchorRight(0, m_ids.seed, beforeGenerate);
     anchorRight(m_ids.publicKeyBrowse, m_ids.publicKey, beforeColumn);
     anchorRight(m_ids.privateKeyBrowse, m_ids.privateKey, beforeColumn);
     anchorRight(m_ids.signatureBrowse, m_ids.signature, beforeColumn);
     anchorRight(0, m_ids.encodingSeed, beforeColumn);
     if (QWidget* keysInfo = item(m_ids.keysInfo)) {
-        keysInfo->move(beforeColumn - keysInfo->width() + 1, keysInfo->y());
+        keysInfo->move(beforeColumn - keysInfo->width(), keysInfo->y());
         if (QWidget* convert = item(m_ids.convert))
             convert->move(keysInfo->x() - 2 - convert->width(), convert->y());
     }
-    if (QWidget* output = item(m_ids.outputGroup)) {
-        const int inside = output->geometry().right() - 5;
-        anchorRight(m_ids.outputBrowse, m_ids.output, inside);
-        if (QWidget* result = item(m_ids.result))
-            result->setGeometry(result->x(), result->y(), std::max(inside - result->x() + 1, 20),
-                                std::max(output->geometry().bottom() - 5 - result->y() + 1, 20));
-    }
+    const int inside = right(output) - 5;
+    anchorRight(m_ids.outputBrowse, m_ids.output, inside);
+    if (QWidget* result = item(m_ids.result))
+        result->resize(std::max(inside - result->x(), 20), std::max(bottom(output) - 5 - result->y(), 20));
 }
 
 void CPublicKeyPage::SetCommandsEnabled(bool enabled)

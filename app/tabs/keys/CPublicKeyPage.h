@@ -33,10 +33,20 @@ struct PublicKeyPageIds
         singleFolder;
 };
 
+/** Where a page's layout puts the edits and "..." buttons beside the command column. */
+struct PublicKeyPageLayout
+{
+    /** Between the "..." buttons (or the edits without one) and the command column or " Generate". */
+    int columnGap;
+    /** The Output group inside the Operations group: its width from the Operations group's right edge. */
+    bool outputInsideOperations;
+};
+
 class CPublicKeyPage : public CWorkingPage, public IComboListener
 {
 public:
-    CPublicKeyPage(ITabHost* host, const PublicKeyPageIds& ids, std::string signaturePlaceholder);
+    CPublicKeyPage(ITabHost* host, const PublicKeyPageIds& ids, PublicKeyPageLayout layout,
+                   std::string signaturePlaceholder);
     ~CPublicKeyPage() override;
 
     const PublicKeyPageIds& Ids() const { return m_ids; }
@@ -93,6 +103,7 @@ private:
     SecretBytes ReadSeed(CComboBoxControl* kind, int editId) const;
 
     PublicKeyPageIds m_ids;
+    PublicKeyPageLayout m_layout;
     std::string m_placeholder;
     std::unique_ptr<CComboBoxControl> m_seedKind, m_encodingSeedKind, m_inputFormat, m_keyFormat, m_outputFormat,
         m_signatureSource;
