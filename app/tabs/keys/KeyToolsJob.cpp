@@ -4,12 +4,12 @@
 #include "app/tabs/shared/RunOutput.h"
 #include "app/tabs/shared/TabHelpers.h"
 #include "framework/PathUtils.h"
+#include "platform/sys/File.h"
 #include "platform/sys/LocalTime.h"
 #include "publickey/KeyConversions.h"
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -114,7 +114,7 @@ bool GenerateKeyFiles(KeyGenerationRequest& run, IRunReport& report)
         }
         if (!ok)
             for (const std::string& path : written)
-                unlink(path.c_str());
+                tessarin::sys::RemoveFile(path);
     }
     outputs.clear();
 
