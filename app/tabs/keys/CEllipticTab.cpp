@@ -2,6 +2,7 @@
 #include "app/tabs/keys/CEllipticTab.h"
 
 #include "app/ITabHost.h"
+#include "app/tabs/shared/TabHelpers.h"
 #include "publickey/EllipticCurveOidTable.h"
 #include "publickey/KeyConversions.h"
 #include "resources/ResourceIds.h"
@@ -57,8 +58,6 @@ constexpr PublicKeyPageIds kEllipticIds{
     .singleFolder = IDC_EC_OUTPUT_SINGLE_FOLDER,
 };
 
-constexpr int kMargin = 5;
-
 const char* const kAlgorithmItems[] = {"ECIES-SHA1 (Encode/Decode)", "ECDSA-SHA1 (Sign/Verify)",
                                        "ECGDSA-SHA1 (Sign/Verify)", "ECNR-SHA1 (Sign/Verify)", "ed25519 (Sign/Verify)"};
 const char* const kFieldItems[] = {"GF(p)", "GF(2n)"};
@@ -66,7 +65,8 @@ const char* const kFieldItems[] = {"GF(p)", "GF(2n)"};
 } // namespace
 
 CEllipticTab::CEllipticTab(ITabHost* host)
-    : CPublicKeyPage(host, kEllipticIds, "FileName.ext.algo.sig in the FileName.ext directory")
+    : CPublicKeyPage(host, kEllipticIds, {.columnGap = 20, .outputInsideOperations = true},
+                     "FileName.ext.algo.sig in the FileName.ext directory")
 {}
 
 CEllipticTab::~CEllipticTab() = default;
@@ -84,6 +84,7 @@ bool CEllipticTab::OnInitDialog()
     m_fieldList->SetSelection(0);
     if (!CPublicKeyPage::OnInitDialog())
         return false;
+    InstallPathCompletion(*this, {IDC_EC_SIGNATURE});
     // Every control that depends on the algorithm, and the curves of the field.
     OnAlgorithmChanged(m_algorithmList->GetSelection());
     OnFieldChanged(m_fieldList->GetSelection());
@@ -174,16 +175,16 @@ void CEllipticTab::UpdateOperationControls(const EcAlgorithmCapsRow* row)
     EnableDlgItem(IDC_EC_SIGNATURE_BROWSE, row->signSupported != 0 && !list);
 }
 
-void CEllipticTab::SetCommandsEnabled(bool enabled)
+void CEllipticTab::SetControlsEnabled(bool enable, bool cancelAllowed)
 {
-    CPublicKeyPage::SetCommandsEnabled(enabled);
+    CPublicKeyPage::SetControlsEnabled(enable, cancelAllowed);
     const EcAlgorithmCapsRow* row = GetSelection().Caps();
-    if (enabled)
+    if (enable)
         UpdateOperationControls(row);
     // The lists stay as the running command took them.
-    EnableDlgItem(IDC_EC_ALGORITHM, enabled);
-    EnableDlgItem(IDC_EC_FIELD, enabled && row && row->fieldSelectable);
-    EnableDlgItem(IDC_EC_CURVE, enabled && row && row->curveSelectable);
+    EnableDlgItem(IDC_EC_ALGORITHM, enable);
+    EnableDlgItem(IDC_EC_FIELD, enable && row && row->fieldSelectable);
+    EnableDlgItem(IDC_EC_CURVE, enable && row && row->curveSelectable);
 }
 
 void CEllipticTab::OnInputTypeChanged(InputType type)
@@ -198,16 +199,8 @@ void CEllipticTab::Layout()
     CPublicKeyPage::Layout();
     QWidget* page = GetWindow();
     QWidget* algorithms = GetDlgItem(IDC_EC_ALGORITHM_GROUP);
-    QWidget* operations = GetDlgItem(IDC_EC_OPERATIONS_GROUP);
-    QWidget* output = GetDlgItem(IDC_EC_OUTPUT_GROUP);
-    if (!page || !algorithms || !operations || !output)
-        return;
-    algorithms->resize(std::max(50, page->width() - 2 * algorithms->x()), algorithms->height());
-    // The output group sits inside the operations, which reach down to the page's bottom margin.
-    operations->resize(operations->width(), std::max(60, page->height() - kMargin - operations->y()));
-    output->resize(output->width(), std::max(40, operations->geometry().bottom() + 1 - kMargin - output->y()));
-    if (QWidget* result = GetDlgItem(IDC_EC_RESULT))
-        result->resize(result->width(), std::max(20, output->geometry().bottom() + 1 - kMargin - result->y()));
+    if (page && algorithms)
+        algorithms->resize(std::max(50, page->width() - 2 * algorithms->x()), algorithms->height());
 }
 
 EcSelection CEllipticTab::GetSelection() const

@@ -30,7 +30,7 @@ protected:
     bool OnClose() override;
     void OnCommand(int id, int code) override;
     void Layout() override;
-    void SetCommandsEnabled(bool enabled) override;
+    void SetControlsEnabled(bool enable, bool cancelAllowed) override;
     void OnSelectionChanged(QComboBox* combo, int index, std::intptr_t itemData) override;
     bool BindProfile(int commandId, PublicKeyProfile& profile) override;
 

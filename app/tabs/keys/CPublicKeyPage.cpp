@@ -5,16 +5,13 @@
 #include "app/COptions.h"
 #include "app/tabs/keys/CKeysInfoDialog.h"
 #include "app/tabs/keys/CSignatureResultsDialog.h"
+#include "app/tabs/keys/KeyToolsJob.h"
 #include "app/tabs/keys/PublicKeyFiles.h"
 #include "app/tabs/shared/TabHelpers.h"
-#include "data/CExpandableBufferDataProvider.h"
-#include "data/CFileDataProvider.h"
-#include "framework/CWideStringBuffer.h"
+#include "app/tabs/shared/WorkerRunReport.h"
 #include "framework/PathUtils.h"
-#include "framework/TextUtils.h"
 #include "framework/ui/ShellDialogs.h"
-#include "hashing/Base64Operations.h"
-#include "platform/sys/TextCodec.h"
+#include "platform/sys/Event.h"
 #include "platform/ui/FileDialogs.h"
 #include "publickey/KeyConversions.h"
 #include "resources/ResourceIds.h"
@@ -37,7 +34,6 @@ const char* const kTypedKinds[] = {"Hex Buffer", "Ascii String", "Unicode String
 const char* const kDataFormats[] = {"Binary", "Hex", "Base64", "Base64 URL"};
 const char* const kKeyFormats[] = {"DER Binary", "DER Hex", "PEM"};
 const char* const kSignatureSources[] = {"Binary File", "Hex File", "Base64 File", "Base64 URL File", "Hex Buffer"};
-constexpr int kSignatureHexBuffer = 4;
 
 template <std::size_t N>
 void Fill(CComboBoxControl& combo, const char* const (&items)[N])
@@ -47,72 +43,87 @@ void Fill(CComboBoxControl& combo, const char* const (&items)[N])
     combo.SetSelection(0);
 }
 
-std::string CommandStatus(int command, const PublicKeyPageIds& ids)
-{
-    if (command == ids.encode)
-        return "Encoding...";
-    if (command == ids.decode)
-        return "Decoding...";
-    if (command == ids.sign)
-        return "Signing...";
-    return "Verifying...";
-}
-
-/** The decoded plaintext as the result text shows it: hex, then ASCII or UTF-16 text when it reads as one. */
-std::string DecodedResultText(const std::string& name, const std::uint8_t* bytes, std::size_t count)
-{
-    std::string text = name + " decoded result (hexa):\r\n" + BytesToHexText(bytes, count);
-    const std::string_view view(reinterpret_cast<const char*>(bytes), count);
-    if (view.find('\0') == std::string_view::npos) {
-        text += "\r\n\r\n" + name + " decoded result (Ascii text):\r\n";
-        text += view;
-        return text;
-    }
-    const std::u16string units = tessarin::sys::Utf16LeBytesToString(view.substr(0, count & ~std::size_t(1)));
-    if (units.find(u'\0') == std::u16string::npos) {
-        text += "\r\n\r\n" + name + " decoded result (Unicode text):\r\n";
-        text += tessarin::sys::Utf16ToUtf8(units);
-    }
-    return text;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
-// What a command took from the page when it started: the worker reads nothing else of the page.
+// What the jobs report, shown on the page.
 
-struct CPublicKeyPage::DataRun
+namespace {
+
+/** A key run's report through the page's worker: results reach the page on the GUI thread while it lives. */
+class CKeyWorkerReport : public IKeyRunReport
 {
-    CPublicKeyPage* page = nullptr; // only inside worker.OnGui / worker.Post
-    PublicKeyPageIds ids{};
-    int command = 0;
-    PublicKeyProfile profile;
-    std::unique_ptr<CInputSource> source;
-    bool list = false;
-    OutputMode mode = OutputMode_Buffer;
-    std::string outputFolder; // mode 3
-    std::string outputFile;   // mode 1
-    std::string keyPath;
-    int keyFormat = 0;
-    int outputFormat = 0;
-    int inputFormat = 0;
-    int signatureSource = 0;
-    std::string signatureText;
-    SecretBytes seed;
-    bool successBox = true;
+public:
+    CKeyWorkerReport(const CWorker& worker, CPublicKeyPage* page, int resultId)
+        : m_worker(worker), m_shared(worker), m_page(page), m_resultId(resultId)
+    {}
+
+    void SetStatus(const std::string& text) override { m_shared.SetStatus(text); }
+    void SetProgress(int percentage) override { m_shared.SetProgress(percentage); }
+    bool ShowMessage(const std::string& text, RunMessage kind) override { return m_shared.ShowMessage(text, kind); }
+    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
+    {
+        m_shared.ShowFilesInFolder(folder, files);
+    }
+    const tessarin::sys::Event& CancelEvent() const override { return m_shared.CancelEvent(); }
+
+    void ShowResultText(const std::string& text) override
+    {
+        m_worker.Post([page = m_page, id = m_resultId, text] { page->SetDlgItemText(id, text); });
+    }
+    void ShowSignatureResults(const std::string& title, std::vector<SignatureResultEntry> entries, int iconId) override
+    {
+        m_worker.OnGui([&] { CSignatureResultsDialog::Show(m_page->GetWindow(), title, std::move(entries), iconId); });
+    }
+
+private:
+    const CWorker& m_worker;
+    CWorkerRunReport m_shared;
+    CPublicKeyPage* m_page; // only inside the worker's OnGui / Post
+    int m_resultId;
 };
 
-struct CPublicKeyPage::KeyRun
+/** The report of a tool that runs on the GUI thread: the page's own boxes and the host's status. */
+class CPageRunReport : public IRunReport
 {
-    CPublicKeyPage* page = nullptr; // only inside worker.OnGui / worker.Post
-    PublicKeyProfile profile;
-    bool derBinary = false, derHex = false, pem = false;
-    std::string folder; // ends with '/'
-    SecretBytes seed;
+public:
+    CPageRunReport(CDialogBase& page, ITabHost& host, const tessarin::sys::Event& cancel)
+        : m_page(page), m_host(host), m_cancel(cancel)
+    {}
+
+    void SetStatus(const std::string& text) override { m_host.SetStatusText(text); }
+    void SetProgress(int percentage) override { m_host.SetProgress(percentage); }
+    bool ShowMessage(const std::string& text, RunMessage kind) override
+    {
+        switch (kind) {
+        case RunMessage::Error:
+            m_page.ShowError(text);
+            return true;
+        case RunMessage::Information:
+            m_page.ShowMessage(text, MessageKindInformation);
+            return true;
+        case RunMessage::Question:
+            return m_page.ShowMessage(text, MessageKindQuestion) == tessarin::ui::IDYES;
+        }
+        return false;
+    }
+    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
+    {
+        OpenFolderAndSelectFiles(folder, files);
+    }
+    const tessarin::sys::Event& CancelEvent() const override { return m_cancel; }
+
+private:
+    CDialogBase& m_page;
+    ITabHost& m_host;
+    const tessarin::sys::Event& m_cancel;
 };
 
-CPublicKeyPage::CPublicKeyPage(ITabHost* host, const PublicKeyPageIds& ids, std::string signaturePlaceholder)
-    : CWorkingPage(host), m_ids(ids), m_placeholder(std::move(signaturePlaceholder))
+} // namespace
+
+CPublicKeyPage::CPublicKeyPage(ITabHost* host, const PublicKeyPageIds& ids, PublicKeyPageLayout layout,
+                               std::string signaturePlaceholder)
+    : CWorkingPage(host), m_ids(ids), m_layout(layout), m_placeholder(std::move(signaturePlaceholder))
 {}
 
 CPublicKeyPage::~CPublicKeyPage() = default;
@@ -236,66 +247,76 @@ void CPublicKeyPage::Layout()
     QWidget* page = GetWindow();
     if (!page)
         return;
-    const int width = page->width();
     auto item = [this](int id) { return id ? GetDlgItem(id) : nullptr; };
-    // Groups keep their left margin on both sides; the Output group ends 5 pixels above the page's bottom.
-    int groupRight = width;
-    for (int id : {m_ids.keyGenerationGroup, m_ids.operationsGroup, m_ids.outputGroup}) {
-        if (QWidget* group = item(id)) {
-            const int x = group->x();
-            group->resize(std::max(width - 2 * x, 50), group->height());
-            groupRight = group->geometry().right();
-        }
-    }
-    if (QWidget* group = item(m_ids.outputGroup))
-        group->resize(group->width(), std::max(page->height() - 5 - group->y(), 40));
-
-    // The command column keeps its distance to the groups' right edge; the "..." buttons and the edits follow.
+    // Right edges as the layout counts them: the first column past the control.
+    auto right = [](const QWidget* w) { return w->x() + w->width(); };
+    auto bottom = [](const QWidget* w) { return w->y() + w->height(); };
+    QWidget* keyGeneration = item(m_ids.keyGenerationGroup);
+    QWidget* operations = item(m_ids.operationsGroup);
+    QWidget* output = item(m_ids.outputGroup);
     QWidget* encode = item(m_ids.encode);
     QWidget* generate = item(m_ids.generate);
-    if (!encode || !generate)
+    if (!keyGeneration || !operations || !output || !encode || !generate)
         return;
-    const int column = groupRight - 5 - encode->width() + 1;
-    for (int id : {m_ids.generate, m_ids.encode, m_ids.decode, m_ids.sign, m_ids.verify, m_ids.cancel})
+
+    // Groups keep their left margin on both sides; the lowest one ends 5 pixels above the page's bottom.
+    const int width = page->width();
+    for (QWidget* group : {keyGeneration, operations})
+        group->resize(std::max(width - 2 * group->x(), 50), group->height());
+    if (m_layout.outputInsideOperations) {
+        operations->resize(operations->width(), std::max(page->height() - 5 - operations->y(), 60));
+        output->resize(std::max(right(operations) - 2 * output->x(), 50),
+                       std::max(bottom(operations) - 5 - output->y(), 40));
+    } else {
+        output->resize(std::max(width - 2 * output->x(), 50), std::max(page->height() - 5 - output->y(), 40));
+    }
+
+    // " Generate" and the command column 5 pixels inside their groups; the edits and "..." buttons before them.
+    generate->move(right(keyGeneration) - 5 - generate->width(), generate->y());
+    const int column = right(operations) - 5 - encode->width();
+    for (int id : {m_ids.encode, m_ids.decode, m_ids.sign, m_ids.verify, m_ids.cancel})
         if (QWidget* button = item(id))
             button->move(column, button->y());
-    auto anchorRight = [&](int buttonId, int editId, int rightEdge) {
+    // The button's right edge at edge and the edit 5 pixels before it; an edit alone ends at edge.
+    auto anchorRight = [&](int buttonId, int editId, int edge) {
         QWidget* button = item(buttonId);
         QWidget* edit = item(editId);
-        int editRight = rightEdge;
         if (button) {
-            button->move(rightEdge - button->width() + 1, button->y());
-            editRight = button->x() - 5 - 1;
+            button->move(edge - button->width(), button->y());
+            edge = button->x() - 5;
         }
         if (edit)
-            edit->resize(std::max(editRight - edit->x() + 1, 20), edit->height());
+            edit->resize(std::max(edge - edit->x(), 20), edit->height());
     };
-    const int beforeColumn = column - 5 - 1;
-    anchorRight(m_ids.keyFolderBrowse, m_ids.keyFolder, beforeColumn);
-    anchorRight(0, m_ids.seed, beforeColumn);
+    const int beforeGenerate = generate->x() - m_layout.columnGap;
+    const int beforeColumn = column - m_layout.columnGap;
+    anchorRight(m_ids.keyFolderBrowse, m_ids.keyFolder, beforeGenerate);
+    anchorRight(0, m_ids.seed, beforeGenerate);
     anchorRight(m_ids.publicKeyBrowse, m_ids.publicKey, beforeColumn);
     anchorRight(m_ids.privateKeyBrowse, m_ids.privateKey, beforeColumn);
     anchorRight(m_ids.signatureBrowse, m_ids.signature, beforeColumn);
     anchorRight(0, m_ids.encodingSeed, beforeColumn);
     if (QWidget* keysInfo = item(m_ids.keysInfo)) {
-        keysInfo->move(beforeColumn - keysInfo->width() + 1, keysInfo->y());
+        keysInfo->move(beforeColumn - keysInfo->width(), keysInfo->y());
         if (QWidget* convert = item(m_ids.convert))
             convert->move(keysInfo->x() - 2 - convert->width(), convert->y());
     }
-    if (QWidget* output = item(m_ids.outputGroup)) {
-        const int inside = output->geometry().right() - 5;
-        anchorRight(m_ids.outputBrowse, m_ids.output, inside);
-        if (QWidget* result = item(m_ids.result))
-            result->setGeometry(result->x(), result->y(), std::max(inside - result->x() + 1, 20),
-                                std::max(output->geometry().bottom() - 5 - result->y() + 1, 20));
-    }
+    const int inside = right(output) - 5;
+    anchorRight(m_ids.outputBrowse, m_ids.output, inside);
+    if (QWidget* result = item(m_ids.result))
+        result->resize(std::max(inside - result->x(), 20), std::max(bottom(output) - 5 - result->y(), 20));
 }
 
 void CPublicKeyPage::SetCommandsEnabled(bool enabled)
 {
+    SetControlsEnabled(enabled, m_cancelAllowed);
+}
+
+void CPublicKeyPage::SetControlsEnabled(bool enable, bool cancelAllowed)
+{
     for (int id : {m_ids.generate, m_ids.encode, m_ids.decode, m_ids.sign, m_ids.verify})
-        EnableDlgItem(id, enabled);
-    EnableDlgItem(m_ids.cancel, !enabled && m_cancelAllowed);
+        EnableDlgItem(id, enable);
+    EnableDlgItem(m_ids.cancel, !enable && cancelAllowed);
 }
 
 void CPublicKeyPage::OnPageDropFiles(const std::vector<std::string>& paths, QPoint pos)
@@ -320,7 +341,7 @@ void CPublicKeyPage::OnPageDropFiles(const std::vector<std::string>& paths, QPoi
         SetDlgItemText(m_ids.keyFolder, folder);
     } else if (on(m_ids.signature)) {
         SetDlgItemText(m_ids.signature, path);
-        if (m_signatureSource && m_signatureSource->GetSelection() == kSignatureHexBuffer)
+        if (m_signatureSource && m_signatureSource->GetSelection() == SignatureSource_HexBuffer)
             m_signatureSource->SetSelection(0);
     }
 }
@@ -447,7 +468,7 @@ SecretBytes CPublicKeyPage::ReadSeed(CComboBoxControl* kind, int editId) const
 
 bool CPublicKeyPage::GenerateKeys()
 {
-    auto run = std::make_shared<KeyRun>();
+    auto run = std::make_shared<KeyGenerationRequest>();
     auto stop = [this] {
         GetHost()->SetStatusText("Ready");
         return false;
@@ -469,115 +490,20 @@ bool CPublicKeyPage::GenerateKeys()
     }
     AppendBackslash(run->folder);
     run->seed = ReadSeed(m_seedKind.get(), m_ids.seed);
-    run->page = this;
     m_cancelAllowed = false;
-    return StartWorker([run](CWorker& worker) {
-        MarkRunning(worker, run->page, true);
-        RunGenerate(worker, *run);
-        MarkRunning(worker, run->page, false);
+    return StartWorker([run, page = this](CWorker& worker) {
+        MarkRunning(worker, page, true);
+        CWorkerRunReport report(worker);
+        GenerateKeyFiles(*run, report);
+        MarkRunning(worker, page, false);
     });
 }
 
-void CPublicKeyPage::MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running)
+void CPublicKeyPage::MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running, bool ready)
 {
     worker.Post([page, running] { page->SetWaitCursor(running); });
-    if (!running)
+    if (!running && ready)
         worker.SetStatusText("Ready");
-}
-
-void CPublicKeyPage::RunGenerate(const CWorker& worker, KeyRun& run)
-{
-    const PublicKeyProfile& profile = run.profile;
-    worker.SetStatusText("Generating " + profile.name + " keys. Please Wait...");
-
-    const KeyFileSet files = ChooseKeyFileNames(run.folder, profile.keyFileTag, tessarin::sys::GetLocalTime(),
-                                                {run.derBinary, run.derHex, run.pem});
-    std::vector<std::string> written;
-    char error[kErrorSize] = {};
-    bool ok = false;
-    bool opened = true;
-
-    // Opens a key file of the set: never over an existing file, private keys for the owner alone.
-    auto create = [&](const std::string& path, bool secret) -> ProviderPtr {
-        ProviderPtr file = CreateKeyFile(path, secret);
-        if (!file) {
-            worker.ShowMessage(FileOpenErrorText(path, true), MessageKindError);
-            opened = false;
-        }
-        return file;
-    };
-    auto generate = [&](IDataProvider* privateKey, IDataProvider* publicKey, int asHex) {
-        return profile.engine.generate &&
-               profile.engine.generate(run.seed.data(), static_cast<std::uint32_t>(run.seed.size()), privateKey,
-                                       publicKey, asHex, error, kErrorSize) == 1;
-    };
-    // PEM from the DER keys: both are attempted, either failure fails the whole.
-    auto toPem = [&](IDataProvider* privateDer, IDataProvider* publicDer, int derIsHex) {
-        ProviderPtr publicPem = create(files.publicPem, false);
-        ProviderPtr privatePem = publicPem ? create(files.privatePem, true) : nullptr;
-        if (!privatePem)
-            return false;
-        written.push_back(files.publicPem);
-        written.push_back(files.privatePem);
-        const bool privateOk =
-            profile.engine.privateDerToPem &&
-            profile.engine.privateDerToPem(privateDer, derIsHex, privatePem.get(), error, kErrorSize) == 1;
-        const bool publicOk =
-            profile.engine.publicDerToPem &&
-            profile.engine.publicDerToPem(publicDer, derIsHex, publicPem.get(), error, kErrorSize) == 1;
-        return privateOk && publicOk;
-    };
-
-    if (!run.derBinary && !run.derHex) {
-        ProviderPtr privateDer = NewMemoryProvider();
-        ProviderPtr publicDer = NewMemoryProvider();
-        ok = privateDer && publicDer && generate(privateDer.get(), publicDer.get(), 0) &&
-             toPem(privateDer.get(), publicDer.get(), 0);
-        WipeMemoryProvider(privateDer.get());
-    } else {
-        const bool binary = run.derBinary;
-        const std::string& publicPath = binary ? files.publicBin : files.publicHex;
-        const std::string& privatePath = binary ? files.privateBin : files.privateHex;
-        ProviderPtr publicKey = create(publicPath, false);
-        ProviderPtr privateKey = publicKey ? create(privatePath, true) : nullptr;
-        if (privateKey) {
-            written.push_back(publicPath);
-            written.push_back(privatePath);
-            ok = generate(privateKey.get(), publicKey.get(), binary ? 0 : 1);
-            if (ok && binary && run.derHex) {
-                // The hex copies of the .bin files, public first.
-                const std::pair<IDataProvider*, std::pair<const std::string*, bool>> copies[] = {
-                    {publicKey.get(), {&files.publicHex, false}}, {privateKey.get(), {&files.privateHex, true}}};
-                for (const auto& [source, target] : copies) {
-                    ProviderPtr hex = CreateKeyFile(*target.first, target.second);
-                    if (!hex) {
-                        worker.ShowMessage("Error opening " + *target.first, MessageKindError);
-                        ok = false;
-                        opened = false;
-                        break;
-                    }
-                    written.push_back(*target.first);
-                    if (!source->ToHexAnsi(0, source->GetSize(), hex.get(), 0, nullptr)) {
-                        std::snprintf(error, sizeof error, "Error writing %s", target.first->c_str());
-                        ok = false;
-                        break;
-                    }
-                }
-            }
-            if (ok && run.pem)
-                ok = toPem(privateKey.get(), publicKey.get(), binary ? 0 : 1);
-        }
-    }
-
-    if (ok) {
-        worker.SetStatusText(profile.name + " keys Generation Completed");
-        if (worker.ShowMessage("Key generation successfully completed\r\nDo you want to open the output directory ?",
-                               MessageKindQuestion) == tessarin::ui::IDYES)
-            OpenFolderAndSelectFiles(run.folder, written);
-    } else if (opened) {
-        worker.SetStatusText(profile.name + " keys Generation Failure");
-        worker.ShowMessage(EngineErrorText(profile.name + " keys Generation Failure", error), MessageKindError);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -591,71 +517,18 @@ void CPublicKeyPage::ConvertKeys()
     ITabHost* host = GetHost();
     const int format = m_keyFormat ? std::max(m_keyFormat->GetSelection(), 0) : 0;
     host->SetStatusText("Converting " + profile.name + " keys...");
-    std::string list;
+    CPageRunReport report(*this, *host, CancelEvent());
+    std::vector<std::string> generated;
     bool failed = false;
     bool converted[2] = {false, false};
 
     for (int which = 0; which < 2; ++which) {
         const bool isPublic = which == 0;
-        const int edit = isPublic ? m_ids.publicKey : m_ids.privateKey;
-        if (GetDlgItemText(edit).empty())
+        if (GetDlgItemText(isPublic ? m_ids.publicKey : m_ids.privateKey).empty())
             continue;
         std::string path;
-        if (!(isPublic ? GetPublicKeyPath(path, false) : GetPrivateKeyPath(path, false))) {
-            failed = true;
-            continue;
-        }
-        ProviderPtr key = OpenInputFile(path);
-        if (!key) {
-            ShowError(FileOpenErrorText(path, false));
-            failed = true;
-            continue;
-        }
-        const std::string kind = profile.name + (isPublic ? " PublicKey " : " PrivateKey ");
-        const std::string base = PathWithoutExtension(path);
-        // One output: never replaced without asking; private keys for the owner alone.
-        auto convertInto = [&](const std::string& output, auto&& convert, const std::string& message) {
-            if (FileExists(output) && ShowMessage("File " + output + " already exists.\r\nDo you want to replace it ?",
-                                                  MessageKindQuestion) != tessarin::ui::IDYES)
-                return false;
-            ProviderPtr file = CreateOutputFile(output, !isPublic);
-            if (!file) {
-                ShowError(FileOpenErrorText(output, true));
-                return false;
-            }
-            char error[kErrorSize] = {};
-            if (!convert(file.get(), error)) {
-                ShowError(EngineErrorText(message, error));
-                return false;
-            }
-            list += (list.empty() ? "" : ",\r\n") + output;
-            return true;
-        };
-        bool ok = true;
-        if (format == KeyEncoding_Pem) {
-            const auto& fn = isPublic ? profile.engine.publicPemToDer : profile.engine.privatePemToDer;
-            const std::string message = kind + "PEM To DER conversion error";
-            std::string output = base + "_DER.bin";
-            for (int asHex = 0; asHex < 2; ++asHex) {
-                if (asHex)
-                    ReplaceFileExtension("hex", output);
-                ok = convertInto(
-                         output,
-                         [&](IDataProvider* out, char* error) {
-                             return fn && fn(key.get(), out, asHex, error, kErrorSize) == 1;
-                         },
-                         message) &&
-                     ok;
-            }
-        } else {
-            const auto& fn = isPublic ? profile.engine.publicDerToPem : profile.engine.privateDerToPem;
-            ok = convertInto(
-                base + "_PEM.txt",
-                [&](IDataProvider* out, char* error) {
-                    return fn && fn(key.get(), format == KeyEncoding_DerHex ? 1 : 0, out, error, kErrorSize) == 1;
-                },
-                kind + "DER To PEM conversion error");
-        }
+        const bool ok = (isPublic ? GetPublicKeyPath(path, false) : GetPrivateKeyPath(path, false)) &&
+                        ConvertKeyFile(profile, format, isPublic, path, generated, report);
         converted[which] = ok;
         failed = failed || !ok;
     }
@@ -674,6 +547,9 @@ void CPublicKeyPage::ConvertKeys()
             text += "and ";
         if (converted[1])
             text += "Private Key ";
+        std::string list;
+        for (const std::string& path : generated)
+            list += (list.empty() ? "" : ",\r\n") + path;
         ShowMessage(text + "successfully converted.\r\nGenerated files:\r\n" + list, MessageKindInformation);
     }
 }
@@ -730,10 +606,13 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
     if (IsWorkerRunning())
         return false;
     ITabHost* host = GetHost();
-    auto run = std::make_shared<DataRun>();
-    run->command = commandId;
-    const bool verify = commandId == m_ids.verify;
-    const bool publicKey = commandId == m_ids.encode || verify;
+    auto run = std::make_shared<KeyDataRequest>();
+    run->command = commandId == m_ids.encode   ? KeyCommand::Encode
+                   : commandId == m_ids.decode ? KeyCommand::Decode
+                   : commandId == m_ids.sign   ? KeyCommand::Sign
+                                               : KeyCommand::Verify;
+    const bool verify = run->command == KeyCommand::Verify;
+    const bool publicKey = run->command == KeyCommand::Encode || verify;
 
     run->source = host->CreateInputSource();
     if (!run->source)
@@ -744,7 +623,7 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
     }
     if (!(publicKey ? GetPublicKeyPath(run->keyPath, true) : GetPrivateKeyPath(run->keyPath, true)))
         return false;
-    run->list = ITabHost::IsMultiFileType(run->source->GetInputType());
+    const bool list = ITabHost::IsMultiFileType(run->source->GetInputType());
     if (!BindProfile(commandId, run->profile))
         return false;
     run->keyFormat = m_keyFormat ? std::max(m_keyFormat->GetSelection(), 0) : 0;
@@ -756,7 +635,7 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
     run->inputFormat = std::max(m_inputFormat->GetSelection(), 0);
     if (verify) {
         run->signatureSource = std::max(m_signatureSource->GetSelection(), 0);
-        if (run->signatureSource == kSignatureHexBuffer && run->list) {
+        if (run->signatureSource == SignatureSource_HexBuffer && list) {
             // Every file would be checked against the same typed signature.
             ShowError("A \"Hex Buffer\" signature can only verify a single input.\r\nFor a folder or a list of "
                       "files choose a signature file form: each file's signature is read from FileName.ext" +
@@ -765,335 +644,22 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
         }
         run->signatureText = GetDlgItemText(m_ids.signature);
     } else {
-        run->mode = run->list && GetOutputMode() < OutputMode_NextToInput ? OutputMode_NextToInput : GetOutputMode();
+        run->mode = list && GetOutputMode() < OutputMode_NextToInput ? OutputMode_NextToInput : GetOutputMode();
         if (run->mode == OutputMode_SingleFolder && !GetOutputDirectory(run->outputFolder))
             return false;
         if (run->mode == OutputMode_File && !GetOutputFilePath(run->source->GetProvider(), run->outputFile))
             return false;
-        if (commandId == m_ids.encode)
+        if (run->command == KeyCommand::Encode)
             run->seed = ReadSeed(m_encodingSeedKind.get(), m_ids.encodingSeed);
     }
     run->successBox = host->GetOptions() && host->GetOptions()->ShowMessageBoxOnSuccess != 0;
-    run->page = this;
-    run->ids = m_ids;
-    m_cancelAllowed = run->list;
-    return StartWorker([run](CWorker& worker) {
-        MarkRunning(worker, run->page, true);
-        if (run->command == run->ids.verify)
-            RunVerify(worker, *run);
-        else
-            RunData(worker, *run);
+    m_cancelAllowed = list;
+    return StartWorker([run, page = this, resultId = m_ids.result](CWorker& worker) {
+        MarkRunning(worker, page, true);
+        CKeyWorkerReport report(worker, page, resultId);
+        const bool finished = CKeyDataJob(*run, report).Run();
         run->source.reset();
-        MarkRunning(worker, run->page, false);
+        // A canceled run keeps "Operation Canceled" as its last word.
+        MarkRunning(worker, page, false, finished);
     });
-}
-
-namespace {
-
-/** A file provider's path; empty for memory inputs. */
-std::string SourcePath(IDataProvider* source)
-{
-    if (!source || source->GetClassCode() != 11)
-        return {};
-    char path[4096] = {};
-    static_cast<CFileDataProvider*>(source)->GetFinalPathName(path, sizeof path);
-    return path;
-}
-
-/** One line of the error list: "name:" (when there is a name), the text and a line end. */
-void AppendItemError(CWideStringBuffer& errors, const std::string& shortName, const std::string& text)
-{
-    errors.Append((shortName.empty() ? "" : shortName + ":") + text + "\r\n");
-}
-
-/** One input item as the data commands see it. */
-struct Item
-{
-    ProviderPtr owned; // a list's file
-    IDataProvider* data = nullptr;
-    std::uint64_t start = 0, size = 0;
-    std::string path, shortName, folder;
-};
-
-} // namespace
-
-/**
- * Runs the steps that Encode, Decode, Sign and Verify share: the file list, then per item the cancel test, the
- * item's data decoded by the input format and the progress, and at the end the status and the error list;
- * perItem does the command's own part. Returns false when the run ended before the items.
- */
-static bool ForEachItem(const CWorker& worker, CInputSource& source, bool list, int inputFormat,
-                        CWideStringBuffer& errors, const std::function<void(Item&)>& perItem)
-{
-    std::size_t count = 1;
-    if (list) {
-        worker.SetStatusText("Generating files list...");
-        int stopped = 0;
-        const int found = source.BuildFileList(&worker.CancelEvent(), stopped);
-        if (stopped) {
-            worker.SetStatusText("Operation Canceled");
-            return false;
-        }
-        if (!found) {
-            const bool folder = source.GetInputType() == InputType_Folder;
-            const char* text = folder ? "No file found. Check folder filters" : "Empty file list";
-            worker.ShowMessage(text, MessageKindError);
-            worker.SetStatusText(folder ? "No files found. Check folder filters" : "Empty file list");
-            return false;
-        }
-        count = source.GetItemCount();
-    } else if (!source.GetProvider()) {
-        return false;
-    }
-    worker.SetProgress(0);
-    const bool decodeInput = IsFileType(source.GetInputType()) && inputFormat != 0;
-    for (std::size_t index = 0; index < count; ++index) {
-        if (worker.IsCancelRequested()) {
-            worker.SetStatusText("Operation Canceled");
-            break;
-        }
-        Item item;
-        bool usable = true;
-        if (list) {
-            item.owned.reset(source.OpenNextFile());
-            if (!item.owned) {
-                errors.Append(source.GetErrorText());
-                usable = false;
-            } else {
-                item.data = item.owned.get();
-                item.size = item.data->GetSize();
-                item.path = SourcePath(item.data);
-                item.shortName = std::string(GetFileNamePart(item.path));
-            }
-        } else {
-            item.data = source.GetProvider();
-            if (source.GetInputType() == InputType_Custom) {
-                item.start = source.GetOffset();
-                item.size = source.GetLength();
-            } else {
-                item.size = item.data->GetSize();
-            }
-            item.path = SourcePath(item.data);
-            item.shortName = std::string(GetFileNamePart(item.path));
-        }
-        ProviderPtr decoded;
-        if (usable) {
-            if (!GetDirectoryPart(item.path, item.folder))
-                item.folder = GetApplicationDirectory();
-            if (!item.shortName.empty())
-                worker.SetStatusText("Processing " + item.shortName + "...");
-            if (decodeInput) {
-                std::string error;
-                decoded = DecodeInputData(item.data, item.start, item.size, inputFormat, error);
-                if (!decoded) {
-                    AppendItemError(errors, item.shortName, error);
-                    usable = false;
-                } else {
-                    item.data = decoded.get();
-                    item.start = 0;
-                    item.size = decoded->GetSize();
-                }
-            }
-        }
-        if (usable)
-            perItem(item);
-        if (count > 1)
-            worker.SetProgress(static_cast<int>(index * 100 / count));
-    }
-    if (!worker.IsCancelRequested()) {
-        worker.SetProgress(100);
-        worker.SetStatusText("Operation Completed");
-    }
-    if (errors.Count()) {
-        errors.PrependErrorHeader();
-        worker.ShowMessage(errors.Text(), MessageKindError);
-    }
-    return true;
-}
-
-/** The key of a run: the key file, or its DER form in memory for a PEM key; null after the message. */
-static ProviderPtr OpenRunKey(const CWorker& worker, const std::string& path, int keyFormat,
-                              const PublicKeyEngine::PemToDerFn& pemToDer, const std::string& message, int& keyIsHex)
-{
-    keyIsHex = keyFormat == KeyEncoding_DerHex ? 1 : 0;
-    ProviderPtr key = OpenInputFile(path);
-    if (!key) {
-        worker.ShowMessage(FileOpenErrorText(path, false), MessageKindError);
-        return nullptr;
-    }
-    if (keyFormat != KeyEncoding_Pem)
-        return key;
-    ProviderPtr der = NewMemoryProvider();
-    char error[kErrorSize] = {};
-    if (!der || !pemToDer || pemToDer(key.get(), der.get(), 0, error, kErrorSize) != 1) {
-        WipeMemoryProvider(der.get());
-        worker.ShowMessage(EngineErrorText(message, error), MessageKindError);
-        return nullptr;
-    }
-    keyIsHex = 0;
-    return der;
-}
-
-void CPublicKeyPage::RunData(const CWorker& worker, DataRun& run)
-{
-    const PublicKeyProfile& profile = run.profile;
-    const PublicKeyEngine& engine = profile.engine;
-    const bool encode = run.command == run.ids.encode;
-    const bool decode = run.command == run.ids.decode;
-    worker.SetStatusText(CommandStatus(run.command, run.ids));
-
-    int keyIsHex = 0;
-    const bool publicKey = encode;
-    ProviderPtr key = OpenRunKey(
-        worker, run.keyPath, run.keyFormat, publicKey ? engine.publicPemToDer : engine.privatePemToDer,
-        profile.name + (publicKey ? " PublicKey" : " PrivateKey") + " PEM To DER conversion error", keyIsHex);
-    if (!key)
-        return;
-    const std::string& suffix = encode ? profile.encodeSuffix : decode ? profile.decodeSuffix : profile.signSuffix;
-
-    CWideStringBuffer errors;
-    std::vector<std::string> generated;
-    // The engine call of the command into output (hex text when asHex).
-    auto call = [&](Item& item, IDataProvider* output, int asHex, char* error) {
-        if (encode)
-            return engine.encrypt &&
-                   engine.encrypt(key.get(), keyIsHex, run.seed.data(), static_cast<std::uint32_t>(run.seed.size()),
-                                  item.data, item.start, item.size, output, asHex, error, kErrorSize) == 1;
-        const auto& fn = decode ? engine.decrypt : engine.sign;
-        return fn && fn(key.get(), keyIsHex, item.data, item.start, item.size, output, asHex, error, kErrorSize) == 1;
-    };
-
-    const bool ran = ForEachItem(worker, *run.source, run.list, run.inputFormat, errors, [&](Item& item) {
-        char error[kErrorSize] = {};
-        bool ok = false;
-        if (run.mode == OutputMode_Buffer) {
-            ProviderPtr memory = NewMemoryProvider();
-            ok = memory && call(item, memory.get(), encode ? 1 : 0, error);
-            if (ok) {
-                auto* buffer = static_cast<CExpandableBufferDataProvider*>(memory.get());
-                const std::uint8_t* bytes = buffer->GetBuffer();
-                const std::size_t size = static_cast<std::size_t>(buffer->GetSize());
-                std::string text;
-                if (encode)
-                    text.assign(reinterpret_cast<const char*>(bytes), size);
-                else if (decode)
-                    text = DecodedResultText(profile.name, bytes, size);
-                else
-                    text = BytesToHexText(bytes, size);
-                worker.Post([page = run.page, id = run.ids.result, text] { page->SetDlgItemText(id, text); });
-            }
-            if (decode)
-                WipeMemoryProvider(memory.get());
-        } else {
-            const std::string path =
-                run.mode == OutputMode_File
-                    ? run.outputFile
-                    : (run.mode == OutputMode_SingleFolder ? run.outputFolder : item.folder) + item.shortName + suffix;
-            // Decrypted data is for the owner alone.
-            ProviderPtr file = CreateOutputFile(path, decode);
-            if (!file) {
-                errors.Append("Error opening file " + path + " for writing\r\n");
-                return;
-            }
-            generated.push_back(path);
-            if (run.outputFormat >= 2) {
-                ProviderPtr memory = NewMemoryProvider();
-                ok = memory && call(item, memory.get(), 0, error) &&
-                     EncodeBase64(memory.get(), 0, memory->GetSize(), file.get(), run.outputFormat == 3 ? 1 : 0, error,
-                                  kErrorSize) == 1;
-                if (decode)
-                    WipeMemoryProvider(memory.get());
-            } else {
-                ok = call(item, file.get(), run.outputFormat, error);
-            }
-        }
-        if (!ok && error[0])
-            AppendItemError(errors, item.shortName, error);
-    });
-    WipeMemoryProvider(key.get());
-    if (!ran)
-        return;
-
-    if (run.mode == OutputMode_SingleFolder) {
-        if (!generated.empty() &&
-            worker.ShowMessage("Operation completed\r\nDo you want to open the output directory ?",
-                               MessageKindQuestion) == tessarin::ui::IDYES)
-            OpenFolderAndSelectFiles(run.outputFolder, generated);
-    } else if (!errors.Count() && run.successBox) {
-        worker.ShowMessage("Operation Completed", MessageKindInformation);
-    }
-}
-
-void CPublicKeyPage::RunVerify(const CWorker& worker, DataRun& run)
-{
-    const PublicKeyProfile& profile = run.profile;
-    worker.SetStatusText("Verifying...");
-    int keyIsHex = 0;
-    ProviderPtr key = OpenRunKey(worker, run.keyPath, run.keyFormat, profile.engine.publicPemToDer,
-                                 profile.name + " PublicKey PEM To DER conversion error", keyIsHex);
-    if (!key)
-        return;
-
-    CWideStringBuffer errors;
-    std::vector<SignatureResultEntry> entries;
-    const bool ran = ForEachItem(worker, *run.source, run.list, run.inputFormat, errors, [&](Item& item) {
-        ProviderPtr signature;
-        int signatureIsHex = 0;
-        if (run.signatureSource == kSignatureHexBuffer) {
-            const std::vector<std::uint8_t> bytes = HexTextToBytes(run.signatureText);
-            signature = NewMemoryProvider();
-            if (!signature || !static_cast<CExpandableBufferDataProvider*>(signature.get())
-                                   ->SetBufferCopy(bytes.data(), bytes.size())) {
-                errors.Append("Error reteiving signature hex buffer\r\n");
-                return;
-            }
-            signature->Open();
-        } else {
-            const std::string path = run.list ? item.path + profile.signSuffix : ResolvePath(run.signatureText);
-            if (!FileExists(path)) {
-                errors.Append("Signature file " + path + " doesn't exists !\r\n");
-                return;
-            }
-            ProviderPtr file = OpenInputFile(path);
-            if (!file) {
-                errors.Append("Error opening signature file " + path + "\r\n");
-                return;
-            }
-            if (run.signatureSource >= 2) {
-                std::string error;
-                signature = DecodeInputData(file.get(), 0, file->GetSize(), run.signatureSource, error);
-                if (!signature) {
-                    AppendItemError(errors, item.shortName, error);
-                    return;
-                }
-            } else {
-                signatureIsHex = run.signatureSource == 1 ? 1 : 0;
-                signature = std::move(file);
-            }
-        }
-        char error[kErrorSize] = {};
-        const int result =
-            profile.engine.verify && profile.engine.verify(key.get(), keyIsHex, item.data, item.start, item.size,
-                                                           signature.get(), signatureIsHex, error, kErrorSize) == 1;
-        if (!result && error[0])
-            AppendItemError(errors, item.shortName, error);
-        entries.push_back({item.shortName, result});
-    });
-    WipeMemoryProvider(key.get());
-    if (!ran)
-        return;
-
-    if (entries.size() == 1) {
-        const SignatureResultEntry& entry = entries.front();
-        const std::string forName = entry.name.empty() ? "" : "for " + entry.name;
-        if (entry.result)
-            worker.ShowMessage("Verification success " + forName, MessageKindInformation);
-        else
-            worker.ShowMessage("Verification failure " + forName, MessageKindError);
-    } else if (entries.size() > 1) {
-        worker.OnGui([&] {
-            CSignatureResultsDialog::Show(run.page->GetWindow(), profile.resultsTitle, std::move(entries),
-                                          profile.resultsIconId);
-        });
-    }
 }

@@ -57,7 +57,10 @@ constexpr PublicKeyPageIds kRsaIds{
 
 } // namespace
 
-CRsaTab::CRsaTab(ITabHost* host) : CPublicKeyPage(host, kRsaIds, "FileName.ext.sig in the FileName.ext directory") {}
+CRsaTab::CRsaTab(ITabHost* host)
+    : CPublicKeyPage(host, kRsaIds, {.columnGap = 5, .outputInsideOperations = false},
+                     "FileName.ext.sig in the FileName.ext directory")
+{}
 
 bool CRsaTab::OnInitDialog()
 {

@@ -3,6 +3,7 @@
 // the outcome cell green or red; sorting, find and the list's copy and save commands come with the list.
 #pragma once
 
+#include "app/tabs/keys/KeyJob.h"
 #include "framework/ui/CDialogBase.h"
 #include "framework/ui/CReportListView.h"
 #include "platform/ui/ReportTableView.h"
@@ -10,13 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-/** One verified item: its short file name (may be empty) and 1 for a valid signature, else 0. */
-struct SignatureResultEntry
-{
-    std::string name;
-    int result = 0;
-};
 
 class CSignatureResultsList : public CReportListView
 {

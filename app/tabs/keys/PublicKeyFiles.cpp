@@ -52,27 +52,6 @@ ProviderPtr OpenInputFile(const std::string& path)
     return owned;
 }
 
-static ProviderPtr CreateFile(const std::string& path, bool secret, std::uint32_t disposition)
-{
-    auto* file = new CFileDataProvider;
-    ProviderPtr owned(file);
-    if (!file->SetFileName(path.c_str()) || !file->SetWritable(1) || !file->SetCreationDisposition(disposition) ||
-        !file->SetCreateMode(secret ? CFileDataProvider::kModePrivate : CFileDataProvider::kModeNormal) ||
-        !file->Open())
-        return nullptr;
-    return owned;
-}
-
-ProviderPtr CreateOutputFile(const std::string& path, bool secret)
-{
-    return CreateFile(path, secret, CFileDataProvider::kCreateAlways);
-}
-
-ProviderPtr CreateKeyFile(const std::string& path, bool secret)
-{
-    return CreateFile(path, secret, CFileDataProvider::kCreateNew);
-}
-
 ProviderPtr DecodeInputData(IDataProvider* input, std::uint64_t start, std::uint64_t size, int format,
                             std::string& error)
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files and buffers of the key pages: providers released by scope, secrets wiped after use, key files that
-// never replace an existing file, and the texts of the pages' file and engine errors.
+// Files and buffers of the key pages: providers released by scope, secrets wiped after use, input decoding,
+// typed paths and the names of generated key files.
 #pragma once
 
 #include "data/IDataProvider.h"
@@ -45,10 +45,6 @@ ProviderPtr NewMemoryProvider();
 void WipeMemoryProvider(IDataProvider* provider);
 /** A file opened for reading; null when it does not open. */
 ProviderPtr OpenInputFile(const std::string& path);
-/** A new or emptied output file; secret ones (private keys, decrypted data) get mode 0600. */
-ProviderPtr CreateOutputFile(const std::string& path, bool secret);
-/** A key file that must not exist yet (never replaces a file); secret ones get mode 0600. */
-ProviderPtr CreateKeyFile(const std::string& path, bool secret);
 
 /**
  * Decodes a window by the data format index (1 hex text, 2 Base64, 3 Base64 URL) into a new memory provider;

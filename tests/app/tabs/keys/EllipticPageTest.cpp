@@ -6,10 +6,11 @@
 #include "data/CFileDataProvider.h"
 #include "publickey/KeyConversions.h"
 #include "resources/pages/EllipticPageIds.h"
-#include "tests/app/tabs/keys/KeyPageTestSupport.h"
 #include "tests/app/tabs/keys/EllipticFixtures.h"
+#include "tests/app/tabs/keys/KeyPageTestSupport.h"
 #include "tests/support/EcdsaSignatureDer.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <regex>
@@ -404,6 +405,57 @@ TEST_F(EllipticPage, VerifiesOpensslSignaturesAndOpensslVerifiesThePages)
         std::string refused = command;
         refused.replace(refused.find(data), data.size(), other);
         EXPECT_NE(std::system((refused + " 2>&1").c_str()), 0) << refused;
+    }
+}
+
+TEST_F(EllipticPage, EveryPathEditCompletesPaths)
+{
+    for (int id : {IDC_EC_KEY_FOLDER, IDC_EC_PUBLIC_KEY, IDC_EC_PRIVATE_KEY, IDC_EC_SIGNATURE, IDC_EC_OUTPUT_PATH})
+        EXPECT_NE(Page().GetDlgItemAs<QLineEdit>(id)->completer(), nullptr) << id;
+}
+
+// Right edges as the layout counts them: the first column past the control.
+int RightOf(QWidget* w)
+{
+    return w->x() + w->width();
+}
+
+TEST_F(EllipticPage, LayoutAnchorsTheCommandColumnAndTheOutputToTheOperationsGroup)
+{
+    for (const QSize size : {QSize(1100, 760), QSize(1500, 900)}) {
+        SCOPED_TRACE(size.width());
+        m_dialog->GetWindow()->resize(size);
+        QCoreApplication::processEvents();
+        auto at = [this](int id) { return Page().GetDlgItem(id); };
+        QWidget* operations = at(IDC_EC_OPERATIONS_GROUP);
+        QWidget* output = at(IDC_EC_OUTPUT_GROUP);
+        QWidget* generate = at(IDC_EC_GENERATE);
+        EXPECT_EQ(RightOf(operations), Page().GetWindow()->width() - operations->x());
+        EXPECT_EQ(RightOf(generate), RightOf(at(IDC_EC_KEYGEN_GROUP)) - 5);
+        EXPECT_EQ(RightOf(at(IDC_EC_SEED)), generate->x() - 20);
+        EXPECT_EQ(RightOf(at(IDC_EC_KEY_FOLDER_BROWSE)), generate->x() - 20);
+        EXPECT_EQ(RightOf(at(IDC_EC_KEY_FOLDER)), at(IDC_EC_KEY_FOLDER_BROWSE)->x() - 5);
+
+        const int column = at(IDC_EC_ENCODE)->x();
+        EXPECT_EQ(RightOf(at(IDC_EC_ENCODE)), RightOf(operations) - 5);
+        for (int id : {IDC_EC_DECODE, IDC_EC_SIGN, IDC_EC_VERIFY, IDC_EC_CANCEL})
+            EXPECT_EQ(at(id)->x(), column) << id;
+        const std::pair<int, int> browsed[] = {{IDC_EC_PUBLIC_KEY_BROWSE, IDC_EC_PUBLIC_KEY},
+                                               {IDC_EC_PRIVATE_KEY_BROWSE, IDC_EC_PRIVATE_KEY},
+                                               {IDC_EC_SIGNATURE_BROWSE, IDC_EC_SIGNATURE}};
+        for (auto [button, edit] : browsed) {
+            EXPECT_EQ(RightOf(at(button)), column - 20) << button;
+            EXPECT_EQ(RightOf(at(edit)), at(button)->x() - 5) << edit;
+        }
+        EXPECT_EQ(RightOf(at(IDC_EC_ENCODING_SEED)), column - 20);
+
+        EXPECT_EQ(output->width(), RightOf(operations) - 2 * output->x());
+        EXPECT_EQ(output->y() + output->height(), operations->y() + operations->height() - 5);
+        EXPECT_EQ(RightOf(at(IDC_EC_OUTPUT_PATH_BROWSE)), RightOf(output) - 5);
+        EXPECT_EQ(RightOf(at(IDC_EC_OUTPUT_PATH)), at(IDC_EC_OUTPUT_PATH_BROWSE)->x() - 5);
+        QWidget* result = at(IDC_EC_RESULT);
+        EXPECT_EQ(RightOf(result), RightOf(output) - 5);
+        EXPECT_EQ(result->y() + result->height(), output->y() + output->height() - 5);
     }
 }
 

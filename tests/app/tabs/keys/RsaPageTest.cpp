@@ -201,8 +201,7 @@ TEST(RsaKeyFileNames, ASecondSetInTheSameSecondGetsTheNextNumber)
     set = ChooseKeyFileNames(dir, "", time, {true, true, true});
     EXPECT_EQ(set.publicHex, dir + "PublicKey_2024_03_02_14_05_09_2.hex");
     EXPECT_EQ(set.privatePem, dir + "PrivateKey_2024_03_02_14_05_09_2_PEM.txt");
-    // The existing file is never opened for writing.
-    EXPECT_EQ(CreateKeyFile(folder.File("PrivateKey_2024_03_02_14_05_09_PEM.txt"), true), nullptr);
+    // Choosing names never touches the existing file.
     EXPECT_EQ(ReadFile(folder.File("PrivateKey_2024_03_02_14_05_09_PEM.txt")), "kept");
 }
 
@@ -477,8 +476,112 @@ TEST_F(RsaPage, CancelStopsAFolderBeforeTheNextFile)
     auto* progress = m_dialog->GetWindow()->findChild<QProgressBar*>("progress");
     ASSERT_NE(progress, nullptr);
     EXPECT_LT(progress->value(), 100);
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
     EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_CANCEL)->isEnabled());
     EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_SIGN)->isEnabled());
+}
+
+TEST_F(RsaPage, AFailedItemLeavesNoOutputAndKeepsAnOlderFileWhole)
+{
+    UseFixtureKeys();
+    SetInput(0, m_data.Write("data.rsa", std::string(128, 'x'))); // not a ciphertext of the key
+    Tick(IDC_RSA_OUTPUT_FILE);
+    const std::string older(240, 'o');
+    struct Case
+    {
+        const char* what;
+        std::string output;
+        std::string before; // empty: no file there
+    } cases[] = {{"over an older output", m_data.Write("older.out", older), older},
+                 {"under a new name", m_data.File("new.out"), ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Page().SetDlgItemText(IDC_RSA_OUTPUT, c.output);
+        const auto boxes = Click(IDC_RSA_DECODE);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind("The following errors occured:\r\ndata.rsa:", 0), 0u) << boxes[0].text;
+        if (c.before.empty())
+            EXPECT_FALSE(fs::exists(c.output));
+        else
+            EXPECT_EQ(ReadFile(c.output), c.before);
+    }
+    // A folder: the item that fails leaves nothing, the others are written; no success box after an error.
+    fs::create_directories(m_data.File("mixed"));
+    m_data.Write("mixed/bad.rsa", std::string(128, 'x'));
+    SetInput(0, m_data.Write("plain.txt", "plain"));
+    Page().SetDlgItemText(IDC_RSA_OUTPUT, m_data.File("mixed/good.rsa"));
+    Click(IDC_RSA_ENCODE);
+    SetInput(1, m_data.File("mixed"));
+    Tick(IDC_RSA_NEXT_TO_INPUT);
+    const auto boxes = Click(IDC_RSA_DECODE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("The following errors occured:\r\nbad.rsa:", 0), 0u) << boxes[0].text;
+    EXPECT_FALSE(fs::exists(m_data.File("mixed/bad.rsa.rsa.decoded")));
+    EXPECT_EQ(ReadFile(m_data.File("mixed/good.rsa.rsa.decoded")), "plain");
+}
+
+TEST_F(RsaPage, AnOutputThatCannotBeCreatedIsAnErrorLineBeforeTheWork)
+{
+    UseFixtureKeys();
+    fs::create_directories(m_data.File("in/a.txt.sig")); // a folder holds the output's name
+    m_data.Write("in/a.txt", "a");
+    m_data.Write("in/b.txt", "b");
+    SetInput(1, m_data.File("in"));
+    Tick(IDC_RSA_NEXT_TO_INPUT);
+    const auto boxes = Click(IDC_RSA_SIGN);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{"The following errors occured:\r\nError opening file " +
+                                                     m_data.File("in/a.txt.sig") + " for writing\r\n"});
+    EXPECT_TRUE(fs::is_directory(m_data.File("in/a.txt.sig")));
+    EXPECT_EQ(ReadFile(m_data.File("in/b.txt.sig")).size(), 128u);
+}
+
+TEST_F(RsaPage, SameNamesFromSubfoldersGetTheirOwnOutputs)
+{
+    UseFixtureKeys();
+    fs::create_directories(m_data.File("in/one"));
+    fs::create_directories(m_data.File("in/two"));
+    m_data.Write("in/one/a.txt", "first a");
+    m_data.Write("in/two/a.txt", "second a");
+    TempDir out;
+    m_dialog->CheckDlgButton(IDC_INCLUDE_SUBDIRECTORIES, true);
+    SetInput(1, m_data.File("in"));
+    Tick(IDC_RSA_SINGLE_FOLDER);
+    Page().SetDlgItemText(IDC_RSA_OUTPUT, out.Path());
+    Click(IDC_RSA_SIGN, IDYES);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(out.EntryCount(), 2);
+    // Each signature is the one of its own input: verified against the file it was made from.
+    std::vector<std::string> verified;
+    for (const char* input : {"in/one/a.txt", "in/two/a.txt"}) {
+        SetInput(0, m_data.File(input));
+        for (const std::string& signature : shown) {
+            Page().SetDlgItemText(IDC_RSA_SIGNATURE, signature);
+            const auto boxes = Click(IDC_RSA_VERIFY);
+            if (Texts(boxes) == std::vector<std::string>{"Verification success for a.txt"})
+                verified.push_back(signature);
+        }
+    }
+    std::sort(verified.begin(), verified.end());
+    std::vector<std::string> all = shown;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(verified, all);
+}
+
+TEST_F(RsaPage, AFailedConversionKeepsTheKeyFileItWasToReplace)
+{
+    const std::string publicKey = m_keys.Write("pub.bin", std::string("\x30\x82\x01\x22\x30\x0d\x06", 7));
+    const std::string older = m_keys.Write("pub_PEM.txt", rsafixtures::kPublicPem);
+    Page().SetDlgItemText(IDC_RSA_PUBLIC_KEY, publicKey);
+    Page().SetDlgItemText(IDC_RSA_PRIVATE_KEY, "");
+    Select(IDC_RSA_KEY_FORMAT, KeyEncoding_Der);
+    const auto boxes = Click(IDC_RSA_CONVERT, IDYES);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "File " + older + " already exists.\r\nDo you want to replace it ?");
+    EXPECT_EQ(boxes[1].text.rfind("RSA PublicKey DER To PEM conversion error", 0), 0u) << boxes[1].text;
+    EXPECT_EQ(ReadFile(older), rsafixtures::kPublicPem);
+    EXPECT_EQ(m_keys.EntryCount(), 2);
+    EXPECT_EQ(m_dialog->GetStatusText(), "Errors during RSA keys conversion");
 }
 
 TEST_F(RsaPage, KeysInfoShowsBothKeysUnselected)
