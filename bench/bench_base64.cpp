@@ -18,18 +18,21 @@ namespace {
 using namespace tessarin::bench;
 
 /** The worker's answers when nobody is watching: no boxes, no cancel. */
-class SilentUi final : public IBase64WorkerUi
+class SilentReport final : public IBase64Report
 {
 public:
-    void SetStatusText(const std::string&) override {}
+    void SetStatus(const std::string&) override {}
     void SetProgress(int) override {}
-    void SetWaitCursor(bool) override {}
-    const tessarin::sys::Event& CancelEvent() override { return m_cancel; }
-    void ShowError(const std::string& text) override { errors += text; }
-    void ShowInformation(const std::string&) override {}
-    bool AskQuestion(const std::string&) override { return false; }
-    void ShowResult(const std::string&) override {}
+    bool ShowMessage(const std::string& text, RunMessage kind) override
+    {
+        if (kind == RunMessage::Error)
+            errors += text;
+        return false;
+    }
     void ShowFilesInFolder(const std::string&, const std::vector<std::string>&) override {}
+    const tessarin::sys::Event& CancelEvent() const override { return m_cancel; }
+    void SetWaitCursor(bool) override {}
+    void ShowResult(const std::string&) override {}
 
     std::string errors;
 
@@ -44,11 +47,11 @@ bool RunPage(bool encode, const std::string& input, const std::string& output)
     request.encode = encode;
     request.outputMode = OutputMode_File;
     request.outputText = output;
-    SilentUi ui;
-    RunBase64(request, *CInputSource::Create(InputType_File, input), ui);
-    if (!ui.errors.empty())
-        std::fprintf(stderr, "%s\n", ui.errors.c_str());
-    return ui.errors.empty();
+    SilentReport report;
+    Base64Worker(request, *CInputSource::Create(InputType_File, input), report);
+    if (!report.errors.empty())
+        std::fprintf(stderr, "%s\n", report.errors.c_str());
+    return report.errors.empty();
 }
 
 /** Runs a tool with its standard output into a file; true when it ended with 0. */

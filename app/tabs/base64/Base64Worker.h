@@ -4,17 +4,14 @@
 #pragma once
 
 #include "app/tabs/shared/OutputMode.h"
+#include "app/tabs/shared/RunReport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class CInputSource;
 class IDataProvider;
-namespace tessarin::sys {
-class Event;
-}
 
 /** What a run needs, taken from the page when its command starts. */
 struct Base64Request
@@ -27,27 +24,17 @@ struct Base64Request
     bool showMessageBoxOnSuccess = true;
 };
 
-/** How a run reaches the user; the page answers through its window, a benchmark stays silent. Worker thread. */
-class IBase64WorkerUi
+/** How a run reaches the page besides the common report; the page answers through its window. Worker thread. */
+class IBase64Report : public IRunReport
 {
 public:
-    virtual ~IBase64WorkerUi() = default;
-    virtual void SetStatusText(const std::string& text) = 0;
-    virtual void SetProgress(int percentage) = 0;
     virtual void SetWaitCursor(bool on) = 0;
-    /** The page's cancel event (polled, never waited on). */
-    virtual const tessarin::sys::Event& CancelEvent() = 0;
-    virtual void ShowError(const std::string& text) = 0;
-    virtual void ShowInformation(const std::string& text) = 0;
-    /** A Yes/No question; true for Yes. */
-    virtual bool AskQuestion(const std::string& text) = 0;
     /** The text of the result box (buffer output). */
     virtual void ShowResult(const std::string& text) = 0;
-    virtual void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) = 0;
 };
 
-/** The output file name of an input for modes 2 and 3: name + ".b64", + ".decoded" when decoding. */
-std::string Base64OutputName(const std::string& inputName, bool encode);
+/** The ending of an output file for modes 2 and 3, after the input's name: ".b64", ".b64.decoded" when decoding. */
+std::string Base64OutputEnding(bool encode);
 
 /**
  * The result box's text: for encoding the header and the Base64 text; for decoding the header and the bytes
@@ -63,4 +50,4 @@ std::string ResolveOutputFilePath(const std::string& outputText, IDataProvider* 
 std::string PrepareOutputDirectory(const std::string& outputText, std::string& errorText);
 
 /** Runs one Encode or Decode over source. Worker thread; the source is used and left to its owner. */
-void RunBase64(const Base64Request& request, CInputSource& source, IBase64WorkerUi& ui);
+void Base64Worker(const Base64Request& request, CInputSource& source, IBase64Report& report);

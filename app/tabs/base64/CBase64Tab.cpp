@@ -4,6 +4,7 @@
 #include "app/CInputSource.h"
 #include "app/COptions.h"
 #include "app/tabs/shared/TabHelpers.h"
+#include "app/tabs/shared/WorkerRunReport.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/ui/Messages.h"
 #include "resources/ResourceIds.h"
@@ -39,27 +40,27 @@ std::string WithLineFeeds(std::string text)
  * The page's answers to its worker. The page may end while the worker runs: it is reached only inside
  * CWorker's OnGui and Post, which skip a page that has gone.
  */
-class CBase64Tab::WorkerUi final : public IBase64WorkerUi
+class CBase64Tab::WorkerReport final : public IBase64Report
 {
 public:
-    WorkerUi(CBase64Tab* page, CWorker& worker) : m_page(page), m_worker(worker) {}
+    WorkerReport(CBase64Tab* page, CWorker& worker) : m_page(page), m_worker(worker), m_common(worker) {}
 
-    void SetStatusText(const std::string& text) override { m_worker.SetStatusText(text); }
-    void SetProgress(int percentage) override { m_worker.SetProgress(percentage); }
+    void SetStatus(const std::string& text) override { m_common.SetStatus(text); }
+    void SetProgress(int percentage) override { m_common.SetProgress(percentage); }
+    bool ShowMessage(const std::string& text, RunMessage kind) override
+    {
+        m_shownError = m_shownError || kind == RunMessage::Error;
+        return m_common.ShowMessage(text, kind);
+    }
+    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
+    {
+        m_common.ShowFilesInFolder(folder, files);
+    }
+    const tessarin::sys::Event& CancelEvent() const override { return m_common.CancelEvent(); }
+
     void SetWaitCursor(bool on) override
     {
         m_worker.Post([page = m_page, on] { page->SetWaitCursor(on); });
-    }
-    const tessarin::sys::Event& CancelEvent() override { return m_worker.CancelEvent(); }
-    void ShowError(const std::string& text) override
-    {
-        m_shownError = true;
-        m_worker.ShowMessage(text, MessageKindError);
-    }
-    void ShowInformation(const std::string& text) override { m_worker.ShowMessage(text, MessageKindInformation); }
-    bool AskQuestion(const std::string& text) override
-    {
-        return m_worker.ShowMessage(text, MessageKindQuestion) == tessarin::ui::IDYES;
     }
     // The page's texts end their lines with "\r\n"; the box wants one line feed.
     void ShowResult(const std::string& text) override
@@ -67,16 +68,13 @@ public:
         m_worker.OnGui(
             [page = m_page, shown = WithLineFeeds(text)] { page->SetDlgItemText(IDC_BASE64_RESULT, shown); });
     }
-    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
-    {
-        OpenFolderAndSelectFiles(folder, files);
-    }
 
     bool ShownError() const { return m_shownError; }
 
 private:
     CBase64Tab* m_page;
     CWorker& m_worker;
+    CWorkerRunReport m_common;
     bool m_shownError = false;
 };
 
@@ -215,10 +213,10 @@ void CBase64Tab::StartCommand(bool encode)
         }
     }
     StartWorker([page = this, request, source](CWorker& worker) {
-        WorkerUi ui(page, worker);
-        RunBase64(request, *source, ui);
+        WorkerReport report(page, worker);
+        Base64Worker(request, *source, report);
         // The run's errors were shown in their boxes already.
-        if (ui.ShownError())
+        if (report.ShownError())
             worker.Fail();
     });
 }

@@ -33,7 +33,7 @@ protected:
     void SetCommandsEnabled(bool enabled) override;
 
 private:
-    class WorkerUi;
+    class WorkerReport;
 
     /** Encode (true) or Decode: takes what the run needs from the page and starts its worker. */
     void StartCommand(bool encode);

@@ -2,10 +2,14 @@
 // The "Base64" page in the main window on the offscreen platform: encoding a file into the result box (lines
 // as `base64 -w 72` gives them, URL mode on one line), decoding into it (hex with the ASCII or the UTF-16
 // reading), folders and lists written beside the inputs or into one new folder and decoded back, a missing
-// or unreadable file in a list, an output that is the input refused, older outputs replaced whole, and cancel.
+// or unreadable file in a list, an output that is the input refused, older outputs replaced whole, a link at an
+// output's name replaced and not followed, inputs of one name kept apart in one folder, an output name that
+// cannot take a file, and cancel; the job without a window ends a cancelled run as such.
 #include "app/CApplicationDialog.h"
+#include "app/CInputSource.h"
 #include "app/tabs/base64/Base64Worker.h"
 #include "app/tabs/base64/CBase64Tab.h"
+#include "platform/sys/Event.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
@@ -27,8 +31,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,8 +281,8 @@ TEST_F(Base64Page, AFileOfAListThatCannotBeReadIsNamedAndTheOthersAreDone)
         std::string error;
     };
     const Case cases[] = {
-        {m_data.File("missing.bin"), "File " + m_data.File("missing.bin") + " doesn't exists.\n"},
-        {fifo, "Error opening file " + fifo + "\n"},
+        {m_data.File("missing.bin"), "File " + m_data.File("missing.bin") + " doesn't exists.\r\n"},
+        {fifo, "Error opening file " + fifo + "\r\n"},
     };
     Check(IDC_BASE64_NEXT_TO_INPUT);
     for (const Case& c : cases) {
@@ -381,9 +387,177 @@ TEST_F(Base64Page, CancelStopsAFolderBeforeItsNextFile)
     EXPECT_TRUE(Boxes().empty()) << "no success box after a cancel";
     EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Cancelled);
     EXPECT_LT(m_dialog->GetWindow()->findChild<QProgressBar*>()->value(), 100);
-    EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_TRUE(Page().GetDlgItem(IDC_BASE64_ENCODE)->isEnabled());
+}
+
+TEST_F(Base64Page, ACancelDuringTheLastItemEndsAsCanceled)
+{
+    // One large file: the Cancel lands while its list is built or its only item runs.
+    constexpr std::uint64_t kSize = std::uint64_t(32) << 20;
+    const std::string input = Write("in/big", std::string(kSize, 'q'));
+    SetInput(1, m_data.File("in"));
+    Check(IDC_BASE64_NEXT_TO_INPUT);
+
+    QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_BASE64_ENCODE), Qt::LeftButton);
+    QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_BASE64_CANCEL), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return !Page().IsWorkerRunning(); }));
+    Settle();
+
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
+    EXPECT_TRUE(Boxes().empty()) << "no success box after a cancel";
+    EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Cancelled);
+    // Whatever the item got to, no part of an output is left: the whole text (as `base64 -w 72` has it) or none.
+    if (fs::exists(input + ".b64")) {
+        EXPECT_EQ(fs::file_size(input + ".b64"), 45360623u);
+    }
+    EXPECT_LE(std::distance(fs::directory_iterator(m_data.File("in")), fs::directory_iterator()), 2);
+}
+
+TEST_F(Base64Page, ALinkAtTheOutputNameIsReplacedAndItsTargetLeftAlone)
+{
+    // Another user's link planted at the output's name points at a file elsewhere.
+    TempDir elsewhere;
+    const std::string target = elsewhere.Write("theirs.txt", "not yours to write");
+    const std::string input = Write("in/data.txt", "VGVzc2Fy\n");
+    fs::create_directories(m_data.File("out"));
+    struct Case
+    {
+        int outputRadio;
+        std::string outputText;
+        std::string link;
+        std::string box;
+    };
+    const Case cases[] = {
+        {IDC_BASE64_OUTPUT_FILE, m_data.File("out/data.bin"), m_data.File("out/data.bin"), "Operation Completed"},
+        {IDC_BASE64_SINGLE_FOLDER, m_data.File("out"), m_data.File("out/data.txt.b64.decoded"),
+         "Operation completed\r\nDo you want to open the output directory ?"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(symlink(target.c_str(), c.link.c_str()), 0);
+        const bool list = c.outputRadio == IDC_BASE64_SINGLE_FOLDER;
+        SetInput(list ? 1 : 0, list ? m_data.File("in") : input);
+        Check(c.outputRadio);
+        SetOutput(c.outputText);
+        MessageBoxSeam::SetNextAnswer(IDNO);
+        Run(IDC_BASE64_DECODE);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.box}) << c.link;
+        EXPECT_EQ(ReadFileBytes(target), "not yours to write") << c.link;
+        EXPECT_FALSE(fs::is_symlink(c.link)) << c.link;
+        EXPECT_EQ(ReadFileBytes(c.link), "Tessar") << c.link;
+    }
+}
+
+TEST_F(Base64Page, InputsOfOneNameGetDistinctOutputsInTheSingleFolder)
+{
+    Write("in/a/x.txt", "first file\n");
+    Write("in/b/x.txt", "second\n");
+    SetInput(1, m_data.File("in"));
+    m_dialog->CheckDlgButton(IDC_INCLUDE_SUBDIRECTORIES, true);
+    Check(IDC_BASE64_SINGLE_FOLDER);
+    const std::string out = m_data.File("out");
+    SetOutput(out);
+
+    std::vector<std::string> shown;
+    ShellSeam::SetHook([&](const std::string&, const std::vector<std::string>& paths) {
+        shown = paths;
+        return true;
+    });
+    MessageBoxSeam::SetNextAnswer(IDYES);
+    Run(IDC_BASE64_ENCODE);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation completed\r\nDo you want to open the output directory ?"});
+    // Which input came first is the search's order; each output holds one of them.
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{out + "/x.txt.b64", out + "/x.txt_2.b64"}));
+    std::vector<std::string> texts{ReadFileBytes(out + "/x.txt.b64"), ReadFileBytes(out + "/x.txt_2.b64")};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Zmlyc3QgZmlsZQo=\n", "c2Vjb25kCg==\n"}));
+
+    // Decoded back into one folder: the two names stay apart there too.
+    SetInput(1, out);
+    const std::string back = m_data.File("back");
+    SetOutput(back);
+    MessageBoxSeam::SetNextAnswer(IDNO);
+    Run(IDC_BASE64_DECODE);
+    EXPECT_EQ(ReadFileBytes(back + "/x.txt.b64.b64.decoded") + ReadFileBytes(back + "/x.txt_2.b64.b64.decoded"),
+              texts[0] == "Zmlyc3QgZmlsZQo=\n" ? "first file\nsecond\n" : "second\nfirst file\n");
+}
+
+TEST_F(Base64Page, AnOutputFileThatCannotBeCreatedIsReportedBeforeTheWork)
+{
+    // Not Base64: had the decoder run, its error would be listed too.
+    const std::string input = Write("in.txt", "VGVz*2Fy\n");
+    const std::string taken = m_data.File("taken");
+    fs::create_directories(taken + "/inside");
+    SetInput(0, input);
+    Check(IDC_BASE64_OUTPUT_FILE);
+    SetOutput(taken);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    Run(IDC_BASE64_DECODE);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The following errors occured:\r\nError creating file " + taken + ": Is a directory\r\n");
+    EXPECT_TRUE(fs::is_directory(taken + "/inside"));
+    EXPECT_EQ(m_data.EntryCount(), 2) << "nothing left beside the folder";
+    EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Failed);
+}
+
+/** The job's report without a window: statuses, boxes and shown files recorded; the cancel event at hand. */
+class RecordingReport final : public IBase64Report
+{
+public:
+    void SetStatus(const std::string& text) override { statuses.push_back(text); }
+    void SetProgress(int) override {}
+    bool ShowMessage(const std::string& text, RunMessage) override
+    {
+        boxes.push_back(text);
+        return true;
+    }
+    void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
+    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
+    void SetWaitCursor(bool) override {}
+    void ShowResult(const std::string& text) override { result = text; }
+
+    tessarin::sys::Event cancel{true, false};
+    std::vector<std::string> statuses;
+    std::vector<std::string> boxes;
+    std::vector<std::string> shown;
+    std::string result;
+};
+
+TEST(Base64Job, ARunEndsAtReadyUnlessItWasCanceled)
+{
+    TempDir data;
+    fs::create_directories(data.File("in"));
+    const std::string file = data.Write("in/one.txt", "first file\n");
+    struct Case
+    {
+        InputType type;
+        std::string text;
+        int outputMode;
+        bool canceled;
+        std::vector<std::string> boxes;
+        const char* last;
+    };
+    const Case cases[] = {
+        {InputType_File, file, OutputMode_Buffer, false, {"Operation Completed"}, "Ready"},
+        {InputType_File, file, OutputMode_Buffer, true, {}, "Operation Canceled"},
+        {InputType_Folder, data.File("in"), OutputMode_NextToInput, false, {"Operation Completed"}, "Ready"},
+        {InputType_Folder, data.File("in"), OutputMode_NextToInput, true, {}, "Operation Canceled"},
+    };
+    for (const Case& c : cases) {
+        Base64Request request;
+        request.outputMode = c.outputMode;
+        RecordingReport report;
+        if (c.canceled)
+            report.cancel.Set();
+        Base64Worker(request, *CInputSource::Create(c.type, c.text), report);
+        EXPECT_EQ(report.boxes, c.boxes) << c.text;
+        ASSERT_FALSE(report.statuses.empty());
+        EXPECT_EQ(report.statuses.back(), c.last) << c.text;
+        EXPECT_EQ(report.result.empty(), c.canceled || c.outputMode != OutputMode_Buffer) << c.text;
+    }
 }
 
 } // namespace
