@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <exception>
+#include <mutex>
 
 using tessarin::ui::Dispatcher;
 
@@ -18,6 +19,10 @@ struct CWorker::Run
     IWorkingPageHost* host = nullptr;
     std::atomic<bool> failed{false};
     std::atomic<int> lastProgress{-1};
+    // The latest status waits here; at most one update is queued, and it shows whatever is latest when it runs.
+    std::mutex statusLock;
+    std::string status;
+    bool statusQueued = false;
 };
 
 bool CWorker::IsCancelRequested() const
@@ -52,9 +57,22 @@ void CWorker::Post(std::function<void()> fn) const
 
 void CWorker::SetStatusText(const std::string& text) const
 {
-    Post([run = m_run, text] {
+    {
+        std::lock_guard<std::mutex> hold(m_run->statusLock);
+        m_run->status = text;
+        if (m_run->statusQueued)
+            return;
+        m_run->statusQueued = true;
+    }
+    Post([run = m_run] {
+        std::string latest;
+        {
+            std::lock_guard<std::mutex> hold(run->statusLock);
+            latest.swap(run->status);
+            run->statusQueued = false;
+        }
         if (run->host)
-            run->host->SetStatusText(text);
+            run->host->SetStatusText(latest);
     });
 }
 

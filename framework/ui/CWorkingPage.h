@@ -54,7 +54,10 @@ public:
     /** Queues fn for the GUI thread without waiting (cell updates, a button); skipped when the page has ended. */
     void Post(std::function<void()> fn) const;
 
-    /** The host's status text and progress (queued). */
+    /**
+     * The host's status text and progress (queued). However fast they come, at most one status update waits
+     * for the GUI thread, and it shows the latest text.
+     */
     void SetStatusText(const std::string& text) const;
     void SetProgress(int percentage) const;
     /** A message box of the page, shown on the GUI thread while the worker waits; IDCANCEL when the page has gone. */

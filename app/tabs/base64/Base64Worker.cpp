@@ -92,7 +92,7 @@ private:
     {
         // A typed buffer has no name to show.
         if (item.name.empty())
-            m_run.Status(std::string(), true);
+            m_run.Status(std::string());
 
         std::string outputPath;
         if (m_mode == OutputMode_File) {

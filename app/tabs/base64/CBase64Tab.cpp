@@ -40,32 +40,24 @@ std::string WithLineFeeds(std::string text)
  * The page's answers to its worker. The page may end while the worker runs: it is reached only inside
  * CWorker's OnGui and Post, which skip a page that has gone.
  */
-class CBase64Tab::WorkerReport final : public IBase64Report
+class CBase64Tab::WorkerReport final : public CWorkerRunReportOf<IBase64Report>
 {
 public:
-    WorkerReport(CBase64Tab* page, CWorker& worker) : m_page(page), m_worker(worker), m_common(worker) {}
+    WorkerReport(CBase64Tab* page, CWorker& worker) : CWorkerRunReportOf(worker), m_page(page) {}
 
-    void SetStatus(const std::string& text) override { m_common.SetStatus(text); }
-    void SetProgress(int percentage) override { m_common.SetProgress(percentage); }
     bool ShowMessage(const std::string& text, RunMessage kind) override
     {
         m_shownError = m_shownError || kind == RunMessage::Error;
-        return m_common.ShowMessage(text, kind);
+        return CWorkerRunReportOf::ShowMessage(text, kind);
     }
-    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
-    {
-        m_common.ShowFilesInFolder(folder, files);
-    }
-    const tessarin::sys::Event& CancelEvent() const override { return m_common.CancelEvent(); }
-
     void SetWaitCursor(bool on) override
     {
-        m_worker.Post([page = m_page, on] { page->SetWaitCursor(on); });
+        Worker().Post([page = m_page, on] { page->SetWaitCursor(on); });
     }
     // The page's texts end their lines with "\r\n"; the box wants one line feed.
     void ShowResult(const std::string& text) override
     {
-        m_worker.OnGui(
+        Worker().OnGui(
             [page = m_page, shown = WithLineFeeds(text)] { page->SetDlgItemText(IDC_BASE64_RESULT, shown); });
     }
 
@@ -73,8 +65,6 @@ public:
 
 private:
     CBase64Tab* m_page;
-    CWorker& m_worker;
-    CWorkerRunReport m_common;
     bool m_shownError = false;
 };
 

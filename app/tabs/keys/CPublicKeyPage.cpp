@@ -51,34 +51,23 @@ void Fill(CComboBoxControl& combo, const char* const (&items)[N])
 namespace {
 
 /** A key run's report through the page's worker: results reach the page on the GUI thread while it lives. */
-class CKeyWorkerReport : public IKeyRunReport
+class CKeyWorkerReport : public CWorkerRunReportOf<IKeyRunReport>
 {
 public:
     CKeyWorkerReport(const CWorker& worker, CPublicKeyPage* page, int resultId)
-        : m_worker(worker), m_shared(worker), m_page(page), m_resultId(resultId)
+        : CWorkerRunReportOf(worker), m_page(page), m_resultId(resultId)
     {}
-
-    void SetStatus(const std::string& text) override { m_shared.SetStatus(text); }
-    void SetProgress(int percentage) override { m_shared.SetProgress(percentage); }
-    bool ShowMessage(const std::string& text, RunMessage kind) override { return m_shared.ShowMessage(text, kind); }
-    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
-    {
-        m_shared.ShowFilesInFolder(folder, files);
-    }
-    const tessarin::sys::Event& CancelEvent() const override { return m_shared.CancelEvent(); }
 
     void ShowResultText(const std::string& text) override
     {
-        m_worker.Post([page = m_page, id = m_resultId, text] { page->SetDlgItemText(id, text); });
+        Worker().Post([page = m_page, id = m_resultId, text] { page->SetDlgItemText(id, text); });
     }
     void ShowSignatureResults(const std::string& title, std::vector<SignatureResultEntry> entries, int iconId) override
     {
-        m_worker.OnGui([&] { CSignatureResultsDialog::Show(m_page->GetWindow(), title, std::move(entries), iconId); });
+        Worker().OnGui([&] { CSignatureResultsDialog::Show(m_page->GetWindow(), title, std::move(entries), iconId); });
     }
 
 private:
-    const CWorker& m_worker;
-    CWorkerRunReport m_shared;
     CPublicKeyPage* m_page; // only inside the worker's OnGui / Post
     int m_resultId;
 };
@@ -95,17 +84,7 @@ public:
     void SetProgress(int percentage) override { m_host.SetProgress(percentage); }
     bool ShowMessage(const std::string& text, RunMessage kind) override
     {
-        switch (kind) {
-        case RunMessage::Error:
-            m_page.ShowError(text);
-            return true;
-        case RunMessage::Information:
-            m_page.ShowMessage(text, MessageKindInformation);
-            return true;
-        case RunMessage::Question:
-            return m_page.ShowMessage(text, MessageKindQuestion) == tessarin::ui::IDYES;
-        }
-        return false;
+        return RunMessageAnswer(kind, m_page.ShowMessage(text, RunMessageBoxKind(kind)));
     }
     void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
     {

@@ -41,7 +41,7 @@ std::string ProviderFilePath(IDataProvider* provider)
     return buffer;
 }
 
-CItemRun::CItemRun(CInputSource& source, IRunReport& report) : m_source(source), m_report(report), m_throttle(report) {}
+CItemRun::CItemRun(CInputSource& source, IRunReport& report) : m_source(source), m_report(report) {}
 
 CItemRun::~CItemRun() = default;
 
@@ -61,17 +61,17 @@ bool CItemRun::Prepare()
         m_count = 1;
         return m_source.GetProvider() != nullptr;
     }
-    Status("Generating files list...", true);
+    Status("Generating files list...");
     int stopped = 0;
     const int found = m_source.BuildFileList(&m_report.CancelEvent(), stopped);
     if (stopped || IsCanceled()) {
-        Status("Operation Canceled", true);
+        Status("Operation Canceled");
         return false;
     }
     if (!found) {
         const bool folder = m_source.GetInputType() == InputType_Folder;
         m_report.ShowMessage(folder ? "No file found. Check folder filters" : "Empty file list", RunMessage::Error);
-        Status(folder ? "No files found. Check folder filters" : "Empty file list", true);
+        Status(folder ? "No files found. Check folder filters" : "Empty file list");
         return false;
     }
     m_count = m_source.GetItemCount();
@@ -80,7 +80,7 @@ bool CItemRun::Prepare()
 
 void CItemRun::ForEach(const std::function<ItemStep(RunItem& item)>& step)
 {
-    Progress(0, true);
+    Progress(0);
     for (std::size_t index = 0; index < m_count; ++index) {
         if (IsCanceled())
             break;
@@ -146,10 +146,10 @@ bool CItemRun::End()
 {
     const bool canceled = IsCanceled();
     if (canceled) {
-        Status("Operation Canceled", true);
+        Status("Operation Canceled");
     } else {
-        Progress(100, true);
-        Status("Operation Completed", true);
+        Progress(100);
+        Status("Operation Completed");
     }
     if (!m_errors.empty())
         m_report.ShowMessage(kErrorHeader + m_errors, RunMessage::Error);
@@ -159,7 +159,7 @@ bool CItemRun::End()
 bool CItemRun::OfferFolder(const std::string& question, const std::string& folder,
                            const std::vector<std::string>& files)
 {
-    if (files.empty())
+    if (files.empty() || IsCanceled())
         return false;
     if (m_report.ShowMessage(question, RunMessage::Question))
         m_report.ShowFilesInFolder(folder, files);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "app/tabs/shared/RunReport.h"
-#include "app/tabs/shared/ThrottledReport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,9 +75,9 @@ public:
 
     bool IsCanceled() const;
 
-    /** Status and progress, paced for runs over many small items; final ones are always passed on. */
-    void Status(const std::string& text, bool final = false) { m_throttle.Status(text, final); }
-    void Progress(int percentage, bool final = false) { m_throttle.Progress(percentage, final); }
+    /** Status and progress; a page's worker passes on only the latest, so runs over many small items stay light. */
+    void Status(const std::string& text) { m_report.SetStatus(text); }
+    void Progress(int percentage) { m_report.SetProgress(percentage); }
 
     /** One error line: "<name>:<text>" (text alone without a name). Any trailing line break of text is dropped. */
     void AddError(std::string_view name, std::string_view text);
@@ -94,8 +93,8 @@ public:
      */
     bool End();
     /**
-     * After End: when files were written, asks question and on Yes shows them in folder. False when nothing
-     * was asked.
+     * After End: when files were written and the run was not canceled, asks question and on Yes shows them in
+     * folder. False when nothing was asked.
      */
     bool OfferFolder(const std::string& question, const std::string& folder, const std::vector<std::string>& files);
 
@@ -107,7 +106,6 @@ private:
 
     CInputSource& m_source;
     IRunReport& m_report;
-    CThrottledReport<IRunReport> m_throttle;
     bool m_list = false;
     bool m_itemStatus = true;
     bool m_itemProgress = true;

@@ -5,37 +5,45 @@
 #include "framework/ui/CWorkingPage.h"
 #include "platform/ui/Messages.h"
 
-void CWorkerRunReport::SetStatus(const std::string& text)
+MessageBoxKind RunMessageBoxKind(RunMessage kind)
+{
+    switch (kind) {
+    case RunMessage::Error:
+        return MessageKindError;
+    case RunMessage::Information:
+        return MessageKindInformation;
+    case RunMessage::Question:
+        return MessageKindQuestion;
+    }
+    return MessageKindError;
+}
+
+bool RunMessageAnswer(RunMessage kind, int button)
+{
+    return kind != RunMessage::Question || button == tessarin::ui::IDYES;
+}
+
+void CWorkerReportCore::SetStatus(const std::string& text)
 {
     m_worker.SetStatusText(text);
 }
 
-void CWorkerRunReport::SetProgress(int percentage)
+void CWorkerReportCore::SetProgress(int percentage)
 {
     m_worker.SetProgress(percentage);
 }
 
-bool CWorkerRunReport::ShowMessage(const std::string& text, RunMessage kind)
+bool CWorkerReportCore::ShowMessage(const std::string& text, RunMessage kind)
 {
-    switch (kind) {
-    case RunMessage::Error:
-        m_worker.ShowMessage(text, MessageKindError);
-        return true;
-    case RunMessage::Information:
-        m_worker.ShowMessage(text, MessageKindInformation);
-        return true;
-    case RunMessage::Question:
-        return m_worker.ShowMessage(text, MessageKindQuestion) == tessarin::ui::IDYES;
-    }
-    return false;
+    return RunMessageAnswer(kind, m_worker.ShowMessage(text, RunMessageBoxKind(kind)));
 }
 
-void CWorkerRunReport::ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files)
+void CWorkerReportCore::ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files)
 {
     OpenFolderAndSelectFiles(folder, files);
 }
 
-const tessarin::sys::Event& CWorkerRunReport::CancelEvent() const
+const tessarin::sys::Event& CWorkerReportCore::CancelEvent() const
 {
     return m_worker.CancelEvent();
 }
