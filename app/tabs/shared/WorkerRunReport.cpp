@@ -26,6 +26,8 @@ bool CWorkerRunReport::ShowMessage(const std::string& text, RunMessage kind)
         return true;
     case RunMessage::Question:
         return m_worker.ShowMessage(text, MessageKindQuestion) == tessarin::ui::IDYES;
+    case RunMessage::InformationQuestion:
+        return m_worker.ShowMessage(text, MessageKindInformationYesNo) == tessarin::ui::IDYES;
     }
     return false;
 }
