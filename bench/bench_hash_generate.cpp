@@ -91,14 +91,20 @@ struct Tree
 
 Tree* g_tree = nullptr;
 
-class CNoWindowReport final : public IHashJobReport
+class CNoWindowReport final : public IHashReport
 {
 public:
     void SetStatus(const std::string&) override { ++updates; }
     void SetProgress(int) override { ++updates; }
+    bool ShowMessage(const std::string&, RunMessage) override { return false; }
+    void ShowFilesInFolder(const std::string&, const std::vector<std::string>&) override {}
+    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
     void ClearRowResults() override {}
     void SetRowResult(const HashAlgorithmEntry*, const std::string&, uint32_t) override {}
+    bool OpenFile(const std::string&) override { return false; }
+    std::optional<std::string> AskRootFolder(const std::string&, const std::string&) override { return {}; }
     long updates = 0;
+    tessarin::sys::Event cancel;
 };
 
 HashJobOutcome Generate(CNoWindowReport& report)
@@ -107,12 +113,11 @@ HashJobOutcome Generate(CNoWindowReport& report)
     filters.includeSubDirectories = true;
     auto source = CInputSource::Create(InputType_Folder, g_tree->root, filters);
     HashJobSettings s;
-    s.outputMode = HashOutput_HashList;
+    s.outputMode = OutputMode_HashList;
     s.listPath = g_tree->listPath;
     s.rows = {FindHashAlgorithmById(HashId_SHA256), FindHashAlgorithmById(kCrc32Row)};
-    tessarin::sys::Event cancel;
     CCrcCatalogCache catalog;
-    return RunHashGenerate(s, *source, cancel, report, catalog);
+    return RunHashGenerate(s, *source, report, catalog);
 }
 
 std::string Rhash()

@@ -2,9 +2,10 @@
 #include "app/tabs/hash/CHashTab.h"
 
 #include "app/COptions.h"
-#include "app/tabs/shared/AlgorithmLists.h"
 #include "app/tabs/hash/CHashVerifyResultsDialog.h"
+#include "app/tabs/shared/AlgorithmLists.h"
 #include "app/tabs/shared/TabHelpers.h"
+#include "app/tabs/shared/WorkerRunReport.h"
 #include "framework/PathUtils.h"
 #include "framework/TextFiles.h"
 #include "framework/TextUtils.h"
@@ -42,20 +43,6 @@ std::string HexText(std::uint64_t value)
 }
 
 } // namespace
-
-std::string HashMatchMessage(const std::string& matches)
-{
-    std::string text = "Matching hash found with the algorithm(s): " + matches;
-    // At most 255 characters, never cut inside one.
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > 255) {
-            text.resize(i);
-            break;
-        }
-    }
-    return text;
-}
 
 ColorRef CHashResultsList::GetItemBackColor(int row, int column) const
 {
@@ -331,7 +318,11 @@ void CHashTab::OnPageDropFiles(const std::vector<std::string>& paths, QPoint pos
 {
     if (paths.empty() || !GetWindow() || !m_list)
         return;
-    QWidget* target = GetWindow()->childAt(pos);
+    OnDropFiles(GetWindow()->childAt(pos), paths);
+}
+
+void CHashTab::OnDropFiles(QWidget* target, const std::vector<std::string>& paths)
+{
     const auto on = [&](int id) {
         QWidget* control = GetDlgItem(id);
         return control && target && (control == target || control->isAncestorOf(target));
@@ -418,16 +409,6 @@ void CHashTab::ShowCrcCustom(const CrcParameters& d)
     SetDlgItemText(IDC_HASH_CRC_XOROUT, HexText(d.xorout));
 }
 
-bool CHashTab::ReadCrcCustom(CrcParameters& out, bool showErrors)
-{
-    std::vector<std::string> errors;
-    const bool valid = ReadCrcCustom(out, errors);
-    if (showErrors)
-        for (const std::string& error : errors)
-            ShowError(error);
-    return valid;
-}
-
 bool CHashTab::ReadCrcCustom(CrcParameters& out, std::vector<std::string>& errors)
 {
     out = CrcParameters{};
@@ -506,13 +487,20 @@ struct CHashTab::Run
     std::shared_ptr<CCrcCatalogCache> catalog;
 };
 
-/** The run's reports, carried to the GUI thread (and dropped once the page has ended). */
-class CHashTab::Report : public IHashJobReport, public IHashListVerifyReport
+/** The runs' reports, carried to the GUI thread (and dropped once the page has ended). */
+class CHashTab::Report : public IHashReport
 {
 public:
-    Report(CHashTab& page, const CWorker& worker) : m_page(page), m_worker(worker) {}
-    void SetStatus(const std::string& text) override { m_worker.SetStatusText(text); }
-    void SetProgress(int percentage) override { m_worker.SetProgress(percentage); }
+    Report(CHashTab& page, const CWorker& worker) : m_page(page), m_worker(worker), m_common(worker) {}
+    void SetStatus(const std::string& text) override { m_common.SetStatus(text); }
+    void SetProgress(int percentage) override { m_common.SetProgress(percentage); }
+    bool ShowMessage(const std::string& text, RunMessage kind) override { return m_common.ShowMessage(text, kind); }
+    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
+    {
+        m_common.ShowFilesInFolder(folder, files);
+    }
+    const tessarin::sys::Event& CancelEvent() const override { return m_common.CancelEvent(); }
+
     void ClearRowResults() override
     {
         CHashTab* page = &m_page;
@@ -529,6 +517,7 @@ public:
             page->m_list->SetItemData(index, reinterpret_cast<std::uintptr_t>(page->RowEntry(index)), state);
         });
     }
+    bool OpenFile(const std::string& path) override { return tessarin::ui::OpenWithDefaultProgram(path); }
     std::optional<std::string> AskRootFolder(const std::string& root, const std::string& title) override
     {
         CHashTab* page = &m_page;
@@ -548,6 +537,7 @@ public:
 private:
     CHashTab& m_page;
     const CWorker& m_worker;
+    CWorkerRunReport m_common;
 };
 
 void CHashTab::StartCommand(int commandId)
@@ -579,10 +569,13 @@ void CHashTab::PrepareGenerate(Run& run, bool compare)
         }
         s.compareValue = TrimBlanks(value);
     }
-    s.outputMode = GetOutputMode();
+    s.outputMode = GetOutputMode() == 2   ? OutputMode_HashList
+                   : GetOutputMode() == 1 ? OutputMode_NextToInput
+                                          : OutputMode_Buffer;
+    s.showMessageOnSuccess = run.showMessageOnSuccess;
     s.lowerCase = m_caseCombo->GetSelection() == 1;
     s.relativePaths = IsDlgButtonChecked(IDC_HASH_RELATIVE_PATHS);
-    if (!compare && s.outputMode == HashOutput_HashList) {
+    if (!compare && s.outputMode == OutputMode_HashList) {
         // The list just written is the one most likely verified next.
         m_outputHistory->AddCurrentText();
         const std::string path =
@@ -646,50 +639,27 @@ void CHashTab::RunWorker(CWorker& worker, Run& run)
     } cursorOff{this, worker};
     Report report(*this, worker);
     if (run.verifyList)
-        VerifyList(worker, run, report);
+        VerifyHashListFile(worker, run, report);
+    else if (run.settings.compare)
+        VerifySingleHash(run, report);
     else
-        Generate(worker, run, report);
+        GenerateHashes(run, report);
 }
 
-void CHashTab::Generate(CWorker& worker, Run& run, Report& report)
+void CHashTab::GenerateHashes(Run& run, Report& report)
 {
-    const HashJobSettings& s = run.settings;
-    const HashJobOutcome outcome = RunHashGenerate(s, *run.source, worker.CancelEvent(), report, *run.catalog);
-    if (!outcome.failure.empty())
-        worker.ShowMessage(outcome.failure, MessageKindError);
-    if (s.compare) {
-        // One of the two answers always follows a comparison, also one that stopped early.
-        if (!outcome.matches.empty())
-            worker.ShowMessage(HashMatchMessage(outcome.matches), MessageKindInformation);
-        else
-            worker.ShowMessage("No matching hash found inside the selected algorithms", MessageKindError);
-        return;
-    }
-    if (!outcome.finished)
-        return;
-    if (!outcome.errors.empty()) {
-        worker.ShowMessage("The following errors occured:\r\n" + outcome.errors, MessageKindError);
-    } else if (s.outputMode == HashOutput_List) {
-        if (run.showMessageOnSuccess)
-            worker.ShowMessage("HASH generation completed", MessageKindInformation);
-    } else if (s.outputMode == HashOutput_Files) {
-        if (!outcome.generated.empty() &&
-            worker.ShowMessage(
-                "HASH files have been successfully generated\r\nDo you want to open the output directory ?",
-                MessageKindQuestion) == tessarin::ui::IDYES)
-            OpenFolderAndSelectFiles(outcome.lastOutputFolder, outcome.generated);
-    } else if (outcome.listWritten) {
-        if (worker.ShowMessage("HASH have been successfully generated into file " + s.listPath +
-                                   "\r\nDo you want to open generated file now ?",
-                               MessageKindInformationYesNo) == tessarin::ui::IDYES &&
-            !tessarin::ui::OpenWithDefaultProgram(s.listPath))
-            worker.ShowMessage("Error opening associated viewer", MessageKindError);
-    }
+    RunHashGenerate(run.settings, *run.source, report, *run.catalog);
 }
 
-void CHashTab::VerifyList(CWorker& worker, Run& run, Report& report)
+void CHashTab::VerifySingleHash(Run& run, Report& report)
 {
-    HashListVerifyOutcome outcome = RunHashListVerify(run.verify, worker.CancelEvent(), report, *run.catalog);
+    // The same run, comparing: its errors, then whether a row matched.
+    RunHashGenerate(run.settings, *run.source, report, *run.catalog);
+}
+
+void CHashTab::VerifyHashListFile(CWorker& worker, Run& run, Report& report)
+{
+    HashListVerifyOutcome outcome = RunHashListVerify(run.verify, report, *run.catalog);
     if (!outcome.message.empty())
         worker.ShowMessage(outcome.message, MessageKindError);
     if (outcome.fileMissing || outcome.readFailed)

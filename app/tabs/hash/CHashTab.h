@@ -24,11 +24,6 @@
 #include <utility>
 #include <vector>
 
-class CCrcEngine;
-
-/** The message of a single-value verification that matched: at most 255 characters. */
-std::string HashMatchMessage(const std::string& matches);
-
 /** The hash list: the "Results" cell of a compared row is green (match) or red (mismatch). */
 class CHashResultsList : public CReportListView
 {
@@ -45,19 +40,16 @@ public:
 
     /** List inputs cannot go to the list; inputs without a file cannot go to files. */
     void OnInputTypeChanged(InputType type) override;
-    /** A file dropped on one of the two list-file combos, or on the value to verify (which reads it). */
+    /** A drop on the page, handed to OnDropFiles with the control under pos. */
     void OnPageDropFiles(const std::vector<std::string>& paths, QPoint pos) override;
-
-    /** The engine of a catalogue index, built on first use and kept while the page lives; null above 110. */
-    const CCrcEngine* GetCatalogCrc(int index) { return m_catalog->Get(index); }
+    /** A file dropped on one of the two list-file combos, or on the value to verify (which reads it). */
+    void OnDropFiles(QWidget* target, const std::vector<std::string>& paths);
 
     /**
      * Reads the four "CRC Custom" numbers and the two flags into out (named "CRC Custom"); each valid field also
-     * goes into the options at once, each invalid one is left as it was there (and shown in an error box when
-     * showErrors is set). True only when all four numbers are valid. GUI thread.
+     * goes into the options at once, each invalid one is left as it was there and its error text is appended to
+     * errors (the boxes a run shows). True only when all four numbers are valid. GUI thread.
      */
-    bool ReadCrcCustom(CrcParameters& out, bool showErrors);
-    /** As ReadCrcCustom; the error texts are appended to errors instead of being shown. */
     bool ReadCrcCustom(CrcParameters& out, std::vector<std::string>& errors);
     /** The row's "Name" cell becomes "CRC Custom" and the suffix of d ("CRC Custom" alone for null). */
     void UpdateCrcCustomRowName(const CrcParameters* d, int row);
@@ -105,8 +97,12 @@ private:
     void PrepareVerifyList(Run& run);
     /** The worker's body: it touches the page only through worker.OnGui and worker.Post. */
     void RunWorker(CWorker& worker, Run& run);
-    void Generate(CWorker& worker, Run& run, Report& report);
-    void VerifyList(CWorker& worker, Run& run, Report& report);
+    /** Generate: every checked row over every input item, to the chosen output. */
+    void GenerateHashes(Run& run, Report& report);
+    /** Verify of a single typed value: the Generate run comparing, then its answer. */
+    void VerifySingleHash(Run& run, Report& report);
+    /** Verify of a hash-list file, then its results window. */
+    void VerifyHashListFile(CWorker& worker, Run& run, Report& report);
     /** Empties every "Results" cell and state (GUI thread). */
     void ResetResults();
     void OnFileComboChanged(QComboBox* combo);

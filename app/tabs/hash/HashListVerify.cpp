@@ -77,11 +77,10 @@ bool SameParameters(const CrcParameters& a, const CrcParameters& b)
 class HashListReader
 {
 public:
-    HashListReader(const HashListVerifySettings& settings, const tessarin::sys::Event& cancel,
-                   IHashListVerifyReport& report, CCrcCatalogCache& catalog, HashListVerifyOutcome& outcome,
-                   std::uint64_t lineCount)
-        : m_settings(settings), m_cancel(cancel), m_report(report), m_throttled(report), m_catalog(catalog),
-          m_outcome(outcome), m_lineCount(lineCount)
+    HashListReader(const HashListVerifySettings& settings, IHashReport& report, CCrcCatalogCache& catalog,
+                   HashListVerifyOutcome& outcome, std::uint64_t lineCount)
+        : m_settings(settings), m_cancel(report.CancelEvent()), m_report(report), m_throttled(report),
+          m_catalog(catalog), m_outcome(outcome), m_lineCount(lineCount)
     {}
 
     /** One line; false ends the reading. */
@@ -157,7 +156,8 @@ private:
 
         std::string fullPath;
         if (m_useRoot) {
-            // An entry under a root stays inside it: nothing is read from elsewhere on a list's say-so.
+            // Only the path as written is checked: relative, never climbing above the root by "..". A link
+            // under the root may still lead elsewhere, and a list without a root may name any path.
             if (!IsRelativePath(path) || ClimbsOutOfRoot(path))
                 return InvalidLine(number);
             fullPath = m_root + path;
@@ -194,6 +194,9 @@ private:
             }
             value = ComputeHashRowValue(*row, &file, 0, file.GetSize(), key, nullptr, m_catalog);
         }
+        // A read that a cancel cut short is no result; the reading stops at the next line.
+        if (!value.Ok() && m_cancel.IsSet())
+            return;
         // A failed computation leaves the computed value empty, and never counts as a match.
         const bool match = value.Ok() && EqualNoCase(value.value, reference);
         m_outcome.results.push_back(
@@ -219,8 +222,8 @@ private:
 
     const HashListVerifySettings& m_settings;
     const tessarin::sys::Event& m_cancel;
-    IHashListVerifyReport& m_report;
-    CThrottledReport<IHashListVerifyReport> m_throttled;
+    IHashReport& m_report;
+    CThrottledReport<IHashReport> m_throttled;
     CCrcCatalogCache& m_catalog;
     HashListVerifyOutcome& m_outcome;
     std::uint64_t m_lineCount;
@@ -231,11 +234,18 @@ private:
     CrcParameters m_customParameters{};
 };
 
+/** One line of the list, handed to its reader. */
+bool HashListLineCallback(const std::string&, std::string_view line, std::uint64_t number, bool, HashListReader& reader)
+{
+    return reader.Line(line, number);
+}
+
 } // namespace
 
-HashListVerifyOutcome RunHashListVerify(const HashListVerifySettings& settings, const tessarin::sys::Event& cancel,
-                                        IHashListVerifyReport& report, CCrcCatalogCache& catalog)
+HashListVerifyOutcome RunHashListVerify(const HashListVerifySettings& settings, IHashReport& report,
+                                        CCrcCatalogCache& catalog)
 {
+    const tessarin::sys::Event& cancel = report.CancelEvent();
     HashListVerifyOutcome outcome;
     const std::string& path = settings.path;
     const std::string resolved = IsRelativePath(path) ? GetApplicationDirectory() + path : path;
@@ -256,11 +266,11 @@ HashListVerifyOutcome RunHashListVerify(const HashListVerifySettings& settings, 
         },
         &stopped);
     if (read && !stopped) {
-        HashListReader reader(settings, cancel, report, catalog, outcome, lineCount);
+        HashListReader reader(settings, report, catalog, outcome, lineCount);
         read = ForEachTextFileLine(
             resolved, &cancel,
-            [&](const std::string&, std::string_view line, std::uint64_t number, bool) {
-                return reader.Line(line, number);
+            [&](const std::string& name, std::string_view line, std::uint64_t number, bool last) {
+                return HashListLineCallback(name, line, number, last, reader);
             },
             &stopped);
     }

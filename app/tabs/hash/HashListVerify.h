@@ -3,15 +3,14 @@
 // value compared with the one written, and the errors of the faulty lines collected with their line numbers.
 #pragma once
 
+#include "app/tabs/hash/HashReport.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CCrcCatalogCache;
-namespace tessarin::sys {
-class Event;
-}
 
 /** The state of a verified entry (also the second item-data value of its results row). */
 enum HashVerifyState : std::uint32_t
@@ -40,20 +39,6 @@ struct HashListVerifySettings
     std::optional<std::vector<std::uint8_t>> tabKey;
 };
 
-/** What the run tells the page as it goes; called on the worker's thread. */
-class IHashListVerifyReport
-{
-public:
-    virtual ~IHashListVerifyReport() = default;
-    virtual void SetStatus(const std::string& text) = 0;
-    virtual void SetProgress(int percentage) = 0;
-    /**
-     * The root folder of the list does not exist: asks the user for one, starting at root, with title as the
-     * prompt's text. The folder chosen, or nullopt when the prompt was cancelled.
-     */
-    virtual std::optional<std::string> AskRootFolder(const std::string& root, const std::string& title) = 0;
-};
-
 struct HashListVerifyOutcome
 {
     bool fileMissing = false;        ///< the list file does not exist
@@ -67,9 +52,9 @@ struct HashListVerifyOutcome
 };
 
 /**
- * Reads the hash-list file settings.path line by line and verifies every entry; cancel is tested before each
- * line. Status "Generating <name> for <file>..." per entry; progress by lines. The page then sets its final
- * status and shows message and the results.
+ * Reads the hash-list file settings.path line by line and verifies every entry; the report's cancel event is
+ * tested before each line. Status "Generating <name> for <file>..." per entry; progress by lines. The page then
+ * sets its final status and shows message and the results.
  */
-HashListVerifyOutcome RunHashListVerify(const HashListVerifySettings& settings, const tessarin::sys::Event& cancel,
-                                        IHashListVerifyReport& report, CCrcCatalogCache& catalog);
+HashListVerifyOutcome RunHashListVerify(const HashListVerifySettings& settings, IHashReport& report,
+                                        CCrcCatalogCache& catalog);

@@ -2,6 +2,7 @@
 #include "app/tabs/hash/HashListWriter.h"
 
 #include "framework/TextFiles.h"
+#include "platform/sys/TextCodec.h"
 
 namespace {
 
@@ -47,15 +48,45 @@ void CHashListWriter::WriteHeaders(bool useRoot, std::string_view root, bool hma
     }
 }
 
-void CHashListWriter::WriteEntry(std::string_view path, std::string_view name, std::string_view value)
+std::string CHashListWriter::EntryPathProblem(std::string_view path)
 {
+    if (path.find_first_of("\r\n") != std::string_view::npos)
+        return "its path holds a line break, which a hash list cannot hold";
+    if (path.find('|') != std::string_view::npos)
+        return "its path holds '|', which a hash list cannot hold";
+    if (!tessarin::sys::IsValidUtf8(path))
+        return "its path is not valid UTF-8, which a hash list cannot hold";
+    if (!path.empty() && (path.front() == '@' || path.front() == '#'))
+        return "its path begins with '" + std::string(1, path.front()) + "', which makes a hash-list line a " +
+               (path.front() == '@' ? "header" : "comment");
+    if (!path.empty() && (path.front() == ' ' || path.front() == '\t'))
+        return "its path begins with a blank, which a hash-list reader skips";
+    return {};
+}
+
+bool CHashListWriter::WriteEntry(std::string_view path, std::string_view name, std::string_view value)
+{
+    if (path.empty() || !EntryPathProblem(path).empty())
+        return false;
     Append(path);
     Append("|");
     Append(name);
     Append("|");
-    Append(value);
+    // An error text may name a path; the value runs to the end of its line and must not start another.
+    if (value.find_first_of("\r\n") == std::string_view::npos) {
+        Append(value);
+    } else {
+        std::string flat(value);
+        while (!flat.empty() && (flat.back() == '\n' || flat.back() == '\r'))
+            flat.pop_back();
+        for (char& c : flat)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        Append(flat);
+    }
     Append("\r\n");
     ++m_entries;
+    return true;
 }
 
 void CHashListWriter::Append(std::string_view text)

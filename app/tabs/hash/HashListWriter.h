@@ -30,8 +30,18 @@ public:
      * "@HMAC=" when the values are keyed. The key itself is never written.
      */
     void WriteHeaders(bool useRoot, std::string_view root, bool hmac);
-    /** One entry line: path (with '/'), '|', the row's name, '|', the value or its error text. */
-    void WriteEntry(std::string_view path, std::string_view name, std::string_view value);
+    /**
+     * Why path cannot stand at the start of an entry line, or "" when it can. The format has no escaping: a
+     * line break, a carriage return or '|' would end the path early or start a line of its own (a header a
+     * later verification would obey), a first '@' or '#' makes the line a header or a comment, a first blank
+     * is skipped by the reader, and bytes that are not UTF-8 cannot be written as UTF-16.
+     */
+    static std::string EntryPathProblem(std::string_view path);
+    /**
+     * One entry line: path (with '/'), '|', the row's name, '|', the value or its error text (its line breaks
+     * become blanks). False, and nothing written, for a path EntryPathProblem refuses.
+     */
+    bool WriteEntry(std::string_view path, std::string_view name, std::string_view value);
     /** Entry lines written so far. */
     uint64_t EntryCount() const { return m_entries; }
     /** Renames the finished list over the target; false (target untouched) when a write or the rename failed. */

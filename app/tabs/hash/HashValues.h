@@ -40,8 +40,6 @@ struct HashRowValue
     std::string value;
     std::string error;
     bool Ok() const { return !value.empty(); }
-    /** What the list cell, a hash-list line or a verify result shows: the value, else the error text. */
-    const std::string& Text() const { return Ok() ? value : error; }
 };
 
 /** The engine convention's error text size. */

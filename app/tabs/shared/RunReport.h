@@ -15,7 +15,8 @@ enum class RunMessage
 {
     Error,
     Information,
-    Question, ///< Yes/No
+    Question,            ///< Yes/No
+    InformationQuestion, ///< Yes/No with the information look (a success that offers a next step)
 };
 
 /** Called on the worker's thread; every call returns once the page has taken it (or has gone). */

@@ -14,13 +14,16 @@ MessageBoxKind RunMessageBoxKind(RunMessage kind)
         return MessageKindInformation;
     case RunMessage::Question:
         return MessageKindQuestion;
+    case RunMessage::InformationQuestion:
+        return MessageKindInformationYesNo;
     }
     return MessageKindError;
 }
 
 bool RunMessageAnswer(RunMessage kind, int button)
 {
-    return kind != RunMessage::Question || button == tessarin::ui::IDYES;
+    const bool question = kind == RunMessage::Question || kind == RunMessage::InformationQuestion;
+    return !question || button == tessarin::ui::IDYES;
 }
 
 void CWorkerReportCore::SetStatus(const std::string& text)

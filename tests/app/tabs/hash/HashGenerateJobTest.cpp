@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,40 +28,7 @@ constexpr auto Row = tessarin::test::HashRow;
 constexpr uint32_t kCrc32 = HashId_CrcFirst + 99;  // "CRC-32 CRC-32 / ISO_HDLC / ..."
 constexpr uint32_t kCrc4Itu = HashId_CrcFirst + 2; // "CRC-4 G-704 / ITU": its name holds '/'
 
-/** The page's side, recorded; a hook may act on a call (set the cancel event). */
-class CRecordingReport : public IHashJobReport
-{
-public:
-    void SetStatus(const std::string& text) override
-    {
-        statuses.push_back(text);
-        if (onStatus)
-            onStatus(text);
-    }
-    void SetProgress(int percentage) override { progress.push_back(percentage); }
-    void ClearRowResults() override
-    {
-        ++clears;
-        if (onClear)
-            onClear();
-    }
-    void SetRowResult(const HashAlgorithmEntry* row, const std::string& text, uint32_t state) override
-    {
-        cells[row->id] = {text, state};
-        ++rowResults;
-        if (onRowResult)
-            onRowResult();
-    }
-
-    std::vector<std::string> statuses;
-    std::vector<int> progress;
-    std::map<uint32_t, std::pair<std::string, uint32_t>> cells;
-    int clears = 0;
-    int rowResults = 0;
-    std::function<void(const std::string&)> onStatus;
-    std::function<void()> onClear;
-    std::function<void()> onRowResult;
-};
+using CRecordingReport = tessarin::test::CRecordingHashReport;
 
 /** UTF-16LE with its mark, as the list file holds text. */
 std::string ListBytes(const std::string& utf8)
@@ -101,7 +69,7 @@ protected:
     HashJobSettings TreeSettings() const
     {
         HashJobSettings s;
-        s.outputMode = HashOutput_HashList;
+        s.outputMode = OutputMode_HashList;
         s.relativePaths = true;
         s.listPath = m_dir.File("root/hashes.txt");
         s.rows = {Row(HashId_SHA256), Row(HashId_xxHash64), Row(HashId_Adler32), Row(HashId_CrcCustom), Row(kCrc32)};
@@ -111,7 +79,7 @@ protected:
 
     HashJobOutcome Run(const HashJobSettings& s, CInputSource& source)
     {
-        return RunHashGenerate(s, source, m_cancel, m_report, m_catalog);
+        return RunHashGenerate(s, source, m_report, m_catalog);
     }
 
     int EntriesIn(const std::string& folder) const
@@ -124,7 +92,6 @@ protected:
 
     TempDir m_dir;
     FolderFilters m_filters;
-    tessarin::sys::Event m_cancel;
     CRecordingReport m_report;
     CCrcCatalogCache m_catalog;
 };
@@ -139,8 +106,11 @@ TEST_F(HashTree, FolderToOneListWithRelativePaths)
     EXPECT_TRUE(out.finished);
     EXPECT_FALSE(out.canceled);
     EXPECT_TRUE(out.listWritten);
-    EXPECT_EQ(out.failure, "");
     EXPECT_EQ(out.errors, "");
+    EXPECT_EQ(m_report.Boxes(),
+              std::vector<std::string>{"HASH have been successfully generated into file " +
+                                       m_dir.File("root/hashes.txt") + "\r\nDo you want to open generated file now ?"});
+    EXPECT_EQ(m_report.messages[0].kind, RunMessage::InformationQuestion);
 
     const std::string expected = ReadFileBytes(tessarin::test::TestDataDir() + "/hash/generated-hash-list.txt");
     ASSERT_FALSE(expected.empty());
@@ -166,7 +136,7 @@ TEST_F(HashTree, SingleFileWithHmacFullPathsAndLowerCase)
 {
     auto source = CInputSource::Create(InputType_File, m_dir.File("root/a.txt"));
     HashJobSettings s;
-    s.outputMode = HashOutput_HashList;
+    s.outputMode = OutputMode_HashList;
     s.listPath = m_dir.File("out.txt");
     s.rows = {Row(HashId_SHA256), Row(HashId_Adler32)};
     s.useHmac = true;
@@ -198,7 +168,7 @@ TEST_F(HashTree, FailedComputationWritesItsErrorNeverAValue)
 {
     auto source = CInputSource::Create(InputType_File, m_dir.File("root/a.txt"));
     HashJobSettings s;
-    s.outputMode = HashOutput_HashList;
+    s.outputMode = OutputMode_HashList;
     s.listPath = m_dir.File("out.txt");
     s.rows = {Row(HashId_CrcCustom)};
     s.crcCustom = tessarin::test::DefaultCrcCustom();
@@ -223,7 +193,7 @@ TEST_F(HashTree, OneFilePerInputAndRow)
     const std::string input = m_dir.File("root/a.txt");
     auto source = CInputSource::Create(InputType_File, input);
     HashJobSettings s;
-    s.outputMode = HashOutput_Files;
+    s.outputMode = OutputMode_NextToInput;
     s.rows = {Row(HashId_SHA256), Row(HashId_CrcCustom), Row(kCrc4Itu), Row(HashId_MS_BinXml_Names_Hash)};
     s.crcCustom = tessarin::test::DefaultCrcCustom();
     s.lowerCase = true;
@@ -240,20 +210,25 @@ TEST_F(HashTree, OneFilePerInputAndRow)
     EXPECT_EQ(ReadFileBytes(input + ".MS-BinXml Names Hash"), "0x04b5");
     EXPECT_FALSE(std::filesystem::exists(input + ".CRC-4 G-704 "));
 
-    // A failed computation leaves an empty file.
+    // A failed row leaves no file, an older one of its name whole, and an error line naming it.
     s.crcCustom->width = 8;
-    s.rows = {Row(HashId_CrcCustom)};
+    s.rows = {Row(HashId_CrcCustom), Row(HashId_SHA256)};
+    const std::string older = m_dir.Write("root/a.txt.CRC Custom (8,0x4C11DB7,0xFFFFFFFF,1,1,0xFFFFFFFF)", "0x12");
     auto again = CInputSource::Create(InputType_File, input);
     const HashJobOutcome failed = Run(s, *again);
-    ASSERT_EQ(failed.generated.size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(failed.generated[0]));
-    EXPECT_EQ(ReadFileBytes(failed.generated[0]), "");
+    EXPECT_EQ(failed.generated, std::vector<std::string>{input + ".SHA256"});
+    EXPECT_EQ(failed.errors, older + ":" + kNoCrcEngineText + "\r\n");
+    EXPECT_EQ(ReadFileBytes(older), "0x12");
+    EXPECT_EQ(EntriesIn(m_dir.File("root")), 8);
 
     // A typed buffer has no folder to write into.
     auto buffer = CInputSource::Create(InputType_AsciiString, "abc");
     s.sourcePath.clear();
-    EXPECT_EQ(Run(s, *buffer).failure,
-              "Input directory not available. Please select another output mode.\r\nGeneration canceled");
+    m_report.messages.clear();
+    Run(s, *buffer);
+    EXPECT_EQ(m_report.Boxes(),
+              std::vector<std::string>{
+                  "Input directory not available. Please select another output mode.\r\nGeneration canceled"});
 }
 
 TEST_F(HashTree, CompareModeMatchesByKindRules)
@@ -279,22 +254,88 @@ TEST_F(HashTree, CompareModeMatchesByKindRules)
     EXPECT_EQ(out.matches, "CRC-32 CRC-32 / ISO_HDLC / ADCCP / V-42 / XZ / PKZIP of a.txt");
 }
 
-TEST_F(HashTree, CancelMidwayKeepsTheLinesWritten)
+// The errors collected come first, then the answer of the comparison; the CRC Custom row is named as the table
+// names it in status and answer, its parameters belong to file names and list lines.
+TEST_F(HashTree, CompareShowsItsErrorsThenItsAnswerUnderTheRowsOwnName)
 {
-    // The first row's status reaches the page before the row is computed; the cancel is seen at the next row.
+    const std::string missing = m_dir.File("root/missing.txt");
+    auto source = CInputSource::Create(InputType_FileList, m_dir.File("root/a.txt") + ";" + missing);
+    HashJobSettings s;
+    s.compare = true;
+    s.compareValue = "CBF43926"; // CRC-32 of "123456789"
+    // One row, so that its status is the first and no pacing holds it back.
+    s.rows = {Row(HashId_CrcCustom)};
+    s.crcCustom = tessarin::test::DefaultCrcCustom();
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_EQ(out.matches, "CRC Custom of a.txt");
+    EXPECT_EQ(m_report.Boxes(),
+              (std::vector<std::string>{"The following errors occured:\r\nFile " + missing + " doesn't exists.\r\n",
+                                        "Matching hash found with the algorithm(s): CRC Custom of a.txt"}));
+    EXPECT_NE(std::find(m_report.statuses.begin(), m_report.statuses.end(), "Generating CRC Custom for a.txt..."),
+              m_report.statuses.end());
+
+    // A typed buffer: no item name.
+    m_report.statuses.clear();
+    auto buffer = CInputSource::Create(InputType_AsciiString, "123456789");
+    s.compareValue = "0x00000000";
+    EXPECT_EQ(Run(s, *buffer).matches, "");
+    EXPECT_EQ(m_report.statuses.front(), "Generating CRC Custom...");
+}
+
+TEST_F(HashTree, CancelMidwayLeavesTheOlderListWhole)
+{
+    // A file long enough for a row's status to pass the pacing; the cancel is seen at the next row.
+    m_dir.Write("root/big.bin", std::string(64 << 20, 'x'));
     m_report.onStatus = [this](const std::string& text) {
-        if (text.rfind("Generating SHA256", 0) == 0)
-            m_cancel.Set();
+        if (text.rfind("Generating ", 0) == 0 && text != "Generating files list...")
+            m_report.cancel.Set();
     };
+    const std::string older = m_dir.Write("root/hashes.txt", "older, complete list");
     auto source = Folder();
+    m_report.answerYes = true;
     const HashJobOutcome out = Run(TreeSettings(), *source);
-    EXPECT_TRUE(out.finished);
     EXPECT_TRUE(out.canceled);
+    EXPECT_FALSE(out.listWritten);
     EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
     EXPECT_NE(m_report.progress.back(), 100);
-    EXPECT_EQ(ReadFileBytes(m_dir.File("root/hashes.txt")),
-              ListBytes("@UseRootPath=1\r\n@RootPath=" + m_dir.File("root/") +
-                        "\r\na.txt|SHA256|15E2B0D3C33891EBB0F1EF609EC419420C20E320CE94C65FBC8C3312448EB225\r\n"));
+    EXPECT_EQ(ReadFileBytes(older), "older, complete list");
+    EXPECT_EQ(EntriesIn(m_dir.File("root")), 6);
+    EXPECT_EQ(m_report.Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(m_report.opened, std::vector<std::string>{});
+
+    // Nor does a cancelled run leave a list where there was none.
+    std::filesystem::remove(older);
+    m_report.cancel.Reset();
+    auto again = Folder();
+    EXPECT_FALSE(Run(TreeSettings(), *again).listWritten);
+    EXPECT_FALSE(std::filesystem::exists(older));
+    EXPECT_EQ(m_report.Boxes(), std::vector<std::string>{});
+}
+
+TEST_F(HashTree, CancelMidwayLeavesTheOlderValueFilesWhole)
+{
+    const std::string input = m_dir.File("root/b.bin");
+    const std::string sha = m_dir.Write("root/b.bin.SHA256", "older");
+    const std::string adler = m_dir.Write("root/b.bin.Adler32", "older");
+    m_report.onStatus = [this](const std::string& text) {
+        if (text.rfind("Generating SHA256", 0) == 0)
+            m_report.cancel.Set();
+    };
+    HashJobSettings s;
+    s.outputMode = OutputMode_NextToInput;
+    s.rows = {Row(HashId_SHA256), Row(HashId_Adler32)};
+    s.sourcePath = input;
+    s.sourceShortName = "b.bin";
+    auto source = CInputSource::Create(InputType_File, input);
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_TRUE(out.canceled);
+    // The read the cancel cut short (once reads end early) and the rows after it leave the older files.
+    EXPECT_EQ(ReadFileBytes(adler), "older");
+    if (out.generated.empty()) {
+        EXPECT_EQ(ReadFileBytes(sha), "older");
+    }
+    EXPECT_EQ(EntriesIn(m_dir.File("root")), 6);
+    EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
 }
 
 TEST_F(HashTree, CancelOfASingleInputMarksTheRowsLeft)
@@ -304,7 +345,7 @@ TEST_F(HashTree, CancelOfASingleInputMarksTheRowsLeft)
     s.rows = {Row(HashId_SHA256), Row(HashId_Adler32), Row(kCrc32), Row(HashId_xxHash32)};
     m_report.onRowResult = [this] {
         if (m_report.rowResults == 2)
-            m_cancel.Set();
+            m_report.cancel.Set();
     };
     const HashJobOutcome out = Run(s, *source);
     EXPECT_TRUE(out.canceled);
@@ -343,16 +384,19 @@ TEST_F(HashTree, OlderListKeptWholeWhenNoLineIsWritten)
         {"ListInMissingFolder", [this](HashJobSettings& s, FolderFilters&) { s.listPath = m_dir.File("no/x.txt"); },
          "Error creating file " + m_dir.File("no/x.txt")},
         {"CanceledBeforeTheFirstLine",
-         [this](HashJobSettings&, FolderFilters&) { m_report.onClear = [this] { m_cancel.Set(); }; }, ""},
+         [this](HashJobSettings&, FolderFilters&) { m_report.onClear = [this] { m_report.cancel.Set(); }; }, ""},
     };
     for (const FailCase& c : cases) {
         HashJobSettings s = TreeSettings();
         FolderFilters filters = m_filters;
         c.change(s, filters);
-        m_cancel.Reset();
+        m_report.cancel.Reset();
+        m_report.messages.clear();
         auto source = CInputSource::Create(InputType_Folder, m_dir.File("root/"), filters);
         const HashJobOutcome out = Run(s, *source);
-        EXPECT_EQ(out.failure, c.failure) << c.name;
+        EXPECT_EQ(m_report.Boxes(),
+                  c.failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.failure})
+            << c.name;
         EXPECT_FALSE(out.listWritten) << c.name;
         EXPECT_EQ(ReadFileBytes(old), "old list") << c.name;
         EXPECT_EQ(EntriesIn(m_dir.File("root")), 5) << c.name;
@@ -381,13 +425,12 @@ TEST(HashGenerateThrottle, ManySmallFiles)
     auto source = CInputSource::Create(InputType_Folder, dir.Path() + "/");
     HashJobSettings s;
     s.rows = {Row(HashId_SHA256), Row(kCrc32)};
-    s.outputMode = HashOutput_HashList;
+    s.outputMode = OutputMode_HashList;
     s.listPath = dir.Path() + ".list";
-    tessarin::sys::Event cancel;
     CRecordingReport report;
     CCrcCatalogCache catalog;
     const auto began = std::chrono::steady_clock::now();
-    const HashJobOutcome out = RunHashGenerate(s, *source, cancel, report, catalog);
+    const HashJobOutcome out = RunHashGenerate(s, *source, report, catalog);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::filesystem::remove(s.listPath);
     ASSERT_TRUE(out.listWritten);

@@ -5,6 +5,7 @@
 #include "app/tabs/hash/HashListVerify.h"
 #include "app/tabs/hash/HashValues.h"
 #include "platform/sys/Event.h"
+#include "tests/app/tabs/hash/HashCoreTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <QString>
@@ -78,32 +79,7 @@ std::string WithRoot(std::string text, const std::string& root)
     return text;
 }
 
-class RecordingReport : public IHashListVerifyReport
-{
-public:
-    std::vector<std::string> statuses;
-    std::vector<int> progress;
-    std::vector<std::pair<std::string, std::string>> prompts; // (start folder, title)
-    std::deque<std::optional<std::string>> answers;           // none left: the prompt is cancelled
-    std::function<void(const std::string&)> onStatus;
-
-    void SetStatus(const std::string& text) override
-    {
-        statuses.push_back(text);
-        if (onStatus)
-            onStatus(text);
-    }
-    void SetProgress(int percentage) override { progress.push_back(percentage); }
-    std::optional<std::string> AskRootFolder(const std::string& root, const std::string& title) override
-    {
-        prompts.emplace_back(root, title);
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<std::string> answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
+using RecordingReport = CRecordingHashReport;
 
 /** A folder holding "abc.txt", "sub/abc.txt" and "café.txt", each the three bytes "abc". */
 class HashListFixture : public ::testing::Test
@@ -126,12 +102,11 @@ protected:
         HashListVerifySettings settings;
         settings.path = m_dir.Write("list.txt", EncodeList(rooted, encoding, crlf));
         settings.tabKey = std::move(tabKey);
-        return RunHashListVerify(settings, m_cancel, m_report, m_catalog);
+        return RunHashListVerify(settings, m_report, m_catalog);
     }
 
     TempDir m_dir;
     std::string m_root;
-    tessarin::sys::Event m_cancel;
     RecordingReport m_report;
     CCrcCatalogCache m_catalog;
 };
@@ -323,13 +298,13 @@ TEST_F(HashListFixture, AMissingOrUnreadableListIsReportedAlone)
 {
     HashListVerifySettings settings;
     settings.path = m_dir.File("none.txt");
-    auto outcome = RunHashListVerify(settings, m_cancel, m_report, m_catalog);
+    auto outcome = RunHashListVerify(settings, m_report, m_catalog);
     EXPECT_TRUE(outcome.fileMissing);
     EXPECT_EQ(outcome.message, "Error file " + settings.path + " doesn't exists");
     EXPECT_TRUE(outcome.results.empty());
 
     settings.path = m_root; // a folder exists but is no text file
-    outcome = RunHashListVerify(settings, m_cancel, m_report, m_catalog);
+    outcome = RunHashListVerify(settings, m_report, m_catalog);
     EXPECT_FALSE(outcome.fileMissing);
     EXPECT_TRUE(outcome.readFailed);
     EXPECT_EQ(outcome.message, "Error reading content of " + m_root);
@@ -377,14 +352,14 @@ TEST_F(HashListFixture, CancelIsTestedBeforeEveryLineTheLastIncluded)
 {
     const std::string entry = "{root}/abc.txt|MD5|" + std::string(kMd5);
     // Set before the run: nothing is verified.
-    m_cancel.Set();
+    m_report.cancel.Set();
     auto outcome = Run({entry, entry});
     EXPECT_TRUE(outcome.canceled);
     EXPECT_TRUE(outcome.results.empty());
 
     // Set while the first entry is computed: the last line is not read.
-    m_cancel.Reset();
-    m_report.onStatus = [this](const std::string&) { m_cancel.Set(); };
+    m_report.cancel.Reset();
+    m_report.onStatus = [this](const std::string&) { m_report.cancel.Set(); };
     outcome = Run({entry, entry});
     EXPECT_TRUE(outcome.canceled);
     EXPECT_EQ(outcome.results.size(), 1u);

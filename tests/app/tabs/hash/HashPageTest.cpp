@@ -293,12 +293,10 @@ TEST_F(HashPage, CrcCustomFieldsAreEachJudgedByThemselves)
         SetText(IDC_HASH_CRC_XOROUT, c.xorout);
         SetCheck(IDC_HASH_CRC_REFIN, false);
         SetCheck(IDC_HASH_CRC_REFOUT, true);
-        MessageBoxSeam::Reset();
-        for (std::size_t i = 0; i < c.errors.size(); ++i)
-            MessageBoxSeam::SetNextAnswer(IDOK);
         CrcParameters d{};
-        EXPECT_EQ(Page().ReadCrcCustom(d, true), c.valid);
-        EXPECT_EQ(Boxes(), c.errors);
+        std::vector<std::string> errors;
+        EXPECT_EQ(Page().ReadCrcCustom(d, errors), c.valid);
+        EXPECT_EQ(errors, c.errors);
         EXPECT_STREQ(d.name, "CRC Custom");
         EXPECT_EQ(Options().HashCrcCustomLen, c.width);
         EXPECT_EQ(Options().HashCrcCustomPoly, c.polyValue);
@@ -603,6 +601,67 @@ TEST_F(HashPage, VerifyASingleValue)
     EXPECT_EQ(HashMatchMessage(accented).size(), 43u + 212u * 2u);
 }
 
+// The errors of the run come first, then its answer.
+TEST_F(HashPage, VerifyASingleValueOverAListShowsItsErrorsFirst)
+{
+    Start();
+    const std::string file = m_data.Write("abc.txt", "abc");
+    const std::string missing = m_data.File("missing.txt");
+    SetInput(0, file + ";" + missing);
+    // Typed, as a user would: the ';' makes it a list.
+    QLineEdit* edit = m_dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit();
+    emit edit->textEdited(edit->text());
+    QCoreApplication::processEvents();
+    CheckOnly({"SHA256", kCrcCustomDefaultName});
+    SetText(IDC_HASH_VERIFY_VALUE, kAbcCrc32);
+    Answer(IDOK, 2);
+    RunCommand(IDC_HASH_VERIFY);
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"The following errors occured:\r\nFile " + missing + " doesn't exists.\r\n",
+                                        "Matching hash found with the algorithm(s): CRC Custom of abc.txt"}));
+}
+
+/** A file of 96 MiB: long enough to cancel a run over it midway. */
+std::string WriteBigFile(const std::string& big)
+{
+    std::string block(1 << 20, '\x5A');
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    for (int i = 0; f && i < 96; ++i)
+        std::fwrite(block.data(), 1, block.size(), f);
+    if (f)
+        std::fclose(f);
+    return big;
+}
+
+// A cancelled run leaves the older, complete list as it was, says so, and claims no success.
+TEST_F(HashPage, CancelledHashListKeepsTheOlderList)
+{
+    Start();
+    const std::string big = WriteBigFile(m_data.File("big.bin"));
+    const std::string list = m_data.Write("big.hashes", "older, complete list");
+    SetInput(0, big);
+    CheckOnly({"MD5", "SHA256", "SHA512", "SHA3_512", "Whirlpool"});
+    Page().GetDlgItemAs<QComboBox>(IDC_HASH_OUTPUT_FILE)->setEditText(QString::fromStdString(list));
+    Page().SetOutputMode(2);
+    Answer(IDYES);
+    Click(IDC_HASH_GENERATE);
+    ASSERT_TRUE(PumpUntil(
+        [this] { return m_dialog->GetStatusText().rfind("Generating", 0) == 0 || !Page().IsWorkerRunning(); }, 60000));
+    ASSERT_TRUE(Page().IsWorkerRunning()) << "the run ended before it could be cancelled";
+    Click(IDC_HASH_CANCEL);
+    ASSERT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }, 60000));
+    Settle();
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
+    EXPECT_EQ(ReadFileBytes(list), "older, complete list");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(m_shellAction, "");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_data.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
 TEST_F(HashPage, CancelMidwayMarksTheRowsNotComputed)
 {
     Start();
@@ -643,8 +702,8 @@ TEST_F(HashPage, PictureOfComparedResults)
     SetText(IDC_HASH_VERIFY_VALUE, "352441c2");
     Answer(IDOK);
     RunCommand(IDC_HASH_VERIFY);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Matching hash found with the algorithm(s): " +
-                                                std::string(kCrcCustomDefaultName)});
+    // The answer names the row as the table does; its parameters are in the list's cell.
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Matching hash found with the algorithm(s): CRC Custom"});
     EXPECT_EQ(State(kCrcCustomDefaultName), HashRowMatch);
     // The results first: sorted on their column, the filled cells come to the top.
     List().SortByColumn(3);

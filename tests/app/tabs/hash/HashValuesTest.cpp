@@ -97,7 +97,6 @@ TEST(HashRowValue, FailuresOfEveryKindGiveTheErrorAndNoValue)
             EXPECT_EQ(pastEnd.value, "") << Row(id).name;
             EXPECT_NE(pastEnd.error, "") << Row(id).name;
             EXPECT_FALSE(pastEnd.Ok());
-            EXPECT_EQ(pastEnd.Text(), pastEnd.error);
 
             CFileLikeProvider failing(tessarin::test::Pattern(200000), 65536);
             failing.FailFrom(70000);
