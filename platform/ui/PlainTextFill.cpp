@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kFillName = "tessarin_plain_text_fill";
 // One turn of the event loop appends slices for about this long, then lets the window answer.
-constexpr qint64 kTurnBudgetMs = 15;
+constexpr qint64 kTurnBudgetMs = 10;
 
 /** The end of the next slice of text from start: after a line end near the slice size, else at a character. */
 std::size_t SliceEnd(const std::string& text, std::size_t start)

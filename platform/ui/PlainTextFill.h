@@ -9,7 +9,7 @@ class QPlainTextEdit;
 namespace tessarin::ui {
 
 /** Texts up to this many bytes are set at once; larger ones into a read-only box are appended in slices. */
-inline constexpr std::size_t kPlainTextSliceBytes = 256 * 1024;
+inline constexpr std::size_t kPlainTextSliceBytes = 64 * 1024;
 
 /**
  * Sets edit's text (UTF-8). The text document builds one block per line, some microseconds each, so a text of
