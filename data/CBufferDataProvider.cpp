@@ -25,6 +25,9 @@ CBufferDataProvider::~CBufferDataProvider()
 
 int CBufferDataProvider::Read(std::uint64_t offset, std::uint64_t count, void* destination, std::uint64_t* read)
 {
+    if (RefuseCanceledRead(read)) {
+        return 0;
+    }
     Report(read, 0);
     if (!m_open || !m_block || offset >= m_size) {
         return 0;

@@ -38,6 +38,9 @@ CFileDataProvider::~CFileDataProvider()
 
 int CFileDataProvider::Read(std::uint64_t offset, std::uint64_t count, void* destination, std::uint64_t* read)
 {
+    if (RefuseCanceledRead(read)) {
+        return 0;
+    }
     Report(read, 0);
     if (!m_open || m_handle < 0) {
         return 0;

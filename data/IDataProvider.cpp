@@ -4,10 +4,12 @@
 
 #include "data/CDataProviderCache.h"
 #include "data/ProviderWindowReader.h"
+#include "platform/sys/Event.h"
 #include "platform/sys/Hex.h"
 #include "platform/sys/TextCodec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -192,9 +194,27 @@ std::int32_t IDataProvider::ReservedQuery(std::uint32_t)
     return 0;
 }
 
+bool IDataProvider::IsCanceled() const
+{
+    return m_cancel && m_cancel->IsSet();
+}
+
+bool IDataProvider::RefuseCanceledRead(std::uint64_t* read)
+{
+    if (!IsCanceled())
+        return false;
+    if (read)
+        *read = 0;
+    errno = ECANCELED;
+    return true;
+}
+
 int IDataProvider::ReadCached(CDataProviderCache* cache, std::uint64_t offset, std::uint64_t count, void* destination,
                               std::uint64_t* read)
 {
+    // A hit must not outlast a cancel either.
+    if (RefuseCanceledRead(read))
+        return 0;
     Report(read, 0);
     if (count == 0) {
         return 1;

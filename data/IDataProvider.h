@@ -8,6 +8,10 @@
 
 class CDataProviderCache;
 
+namespace tessarin::sys {
+class Event;
+}
+
 /**
  * The writing half of every provider. Results are 1 for success and 0 for failure; nothing throws.
  */
@@ -111,6 +115,17 @@ public:
     /** 0 here; files and expandable buffers become empty, a buffer is zero-filled. */
     virtual int Clear();
     /**
+     * Attaches a run's cancel event (null detaches); the caller keeps it alive while it is attached. Once the
+     * event is set, every Read and ReadCached of this provider fails with 0 bytes and errno ECANCELED, so an
+     * engine stops within one read however large its input. Writes are not affected. The file and memory
+     * providers honour it; a provider of its own must call RefuseCanceledRead at the start of its Read.
+     */
+    void SetCancelEvent(const tessarin::sys::Event* cancel) { m_cancel = cancel; }
+    const tessarin::sys::Event* GetCancelEvent() const { return m_cancel; }
+    /** True when an attached cancel event is set: a read that failed then failed because of the cancel. */
+    bool IsCanceled() const;
+
+    /**
      * Writes a one-line UTF-8 description into buffer (capacity in bytes, always terminated).
      * Here: stores an empty text and returns 0.
      */
@@ -154,6 +169,9 @@ public:
     virtual int FromHexUnicodeString(std::uint64_t destinationOffset, const char16_t* text, std::uint64_t* written);
 
 protected:
+    /** For Read implementations: when IsCanceled, reports 0 bytes, sets errno to ECANCELED and returns true. */
+    bool RefuseCanceledRead(std::uint64_t* read);
+
     /** Implementations set and clear the open flag. */
     void SetOpenFlag(int open) { m_open = open; }
 
@@ -161,4 +179,7 @@ protected:
     std::int32_t m_writable = 0;
     std::int32_t m_open = 0;
     std::uint64_t m_position = 0;
+
+private:
+    const tessarin::sys::Event* m_cancel = nullptr;
 };

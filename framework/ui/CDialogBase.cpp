@@ -6,6 +6,7 @@
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PlainTextFill.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -421,7 +422,7 @@ std::string CDialogBase::GetDlgItemText(int id) const
             if (auto* e = qobject_cast<QLineEdit*>(w))
                 return e->text().toStdString();
             if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-                return m->toPlainText().toStdString();
+                return tessarin::ui::PlainText(m);
             if (auto* c = qobject_cast<QComboBox*>(w))
                 return c->currentText().toStdString();
             if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -439,11 +440,13 @@ void CDialogBase::SetDlgItemText(int id, const std::string& text)
 {
     Dispatcher::InvokeOnGui(m_life.Token(), [&] {
         QWidget* w = GetDlgItem(id);
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            tessarin::ui::SetPlainText(m, text);
+            return;
+        }
         const QString t = QString::fromStdString(text);
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(t);
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            m->setPlainText(t);
         else if (auto* c = qobject_cast<QComboBox*>(w)) {
             if (c->isEditable()) {
                 c->setCurrentIndex(-1);

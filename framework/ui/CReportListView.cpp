@@ -140,12 +140,9 @@ int CReportListView::InsertRow(ReportRowData* record, int columnCount, const std
         r->value1 = value1;
         r->value2 = value2;
         r->insertionNumber = m_rowCounter++;
-        std::vector<QString> cells;
         const std::size_t n = std::min<std::size_t>(std::max(columnCount, 0), texts.size());
-        cells.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            cells.push_back(QString::fromStdString(texts[i]));
-        return m_list->Model()->InsertRow(position, cells, reinterpret_cast<std::uintptr_t>(r));
+        std::vector<std::string> cells(texts.begin(), texts.begin() + std::ptrdiff_t(n));
+        return m_list->Model()->InsertRowUtf8(position, std::move(cells), reinterpret_cast<std::uintptr_t>(r));
     });
 }
 
@@ -162,22 +159,26 @@ void CReportListView::Clear()
 
 void CReportListView::SetItemText(int row, int column, const std::string& text)
 {
-    auto apply = [this, row, column](const std::string& t) {
+    SetItemText(row, column, std::string(text));
+}
+
+void CReportListView::SetItemText(int row, int column, std::string&& text)
+{
+    // A worker does not wait for its cell updates; they run in order with its other calls. The text is moved
+    // all the way into the model: a cell may hold many megabytes.
+    Dispatcher::RunOrPost(m_life.Token(), [this, row, column, t = std::move(text)]() mutable {
         if (!m_list)
             return;
         int target = row;
         if (row >= m_list->Model()->rowCount())
             target = InsertRow(nullptr, 1, {std::string()}, row, 0, 0);
-        m_list->Model()->SetCellText(target, column, QString::fromStdString(t));
-    };
-    // A worker does not wait for its cell updates; they run in order with its other calls.
-    Dispatcher::RunOrPost(m_life.Token(), [apply, text] { apply(text); });
+        m_list->Model()->SetCellTextUtf8(target, column, std::move(t));
+    });
 }
 
 std::string CReportListView::GetItemText(int row, int column) const
 {
-    return OnGui(m_life.Token(),
-                 [&] { return m_list ? m_list->Model()->CellText(row, column).toStdString() : std::string(); });
+    return OnGui(m_life.Token(), [&] { return m_list ? m_list->Model()->CellTextUtf8(row, column) : std::string(); });
 }
 
 int CReportListView::GetItemTextSize(int row, int column) const
@@ -422,7 +423,7 @@ void CReportListView::SortByColumn(int column)
         for (int row = 0; row < model->rowCount(); ++row) {
             const auto* r = reinterpret_cast<const ReportRowData*>(model->Param(row));
             if (r && r->insertionNumber < m_rowCounter) {
-                m_sortTexts[r->insertionNumber] = model->CellText(row, column).toStdString();
+                m_sortTexts[r->insertionNumber] = model->CellTextUtf8(row, column);
                 m_sortHasText[r->insertionNumber] = true;
             }
         }

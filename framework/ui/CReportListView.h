@@ -62,6 +62,8 @@ public:
     void Clear();
     /** Sets a cell; a missing row is inserted first (empty, at that position). Queued from a worker. */
     void SetItemText(int row, int column, const std::string& text);
+    /** As above; the text is moved into the list without a copy. */
+    void SetItemText(int row, int column, std::string&& text);
     virtual std::string GetItemText(int row, int column) const;
     /** Text length + 1. */
     int GetItemTextSize(int row, int column) const;

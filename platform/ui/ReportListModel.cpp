@@ -6,6 +6,46 @@
 
 namespace tessarin::ui {
 
+namespace {
+
+/** The length of the longest start of text of at most maxBytes that does not split a UTF-8 sequence. */
+std::size_t Utf8PrefixLength(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text.size();
+    std::size_t length = maxBytes;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return length;
+}
+
+} // namespace
+
+ReportListModel::Cell ReportListModel::Cell::FromQString(const QString& text)
+{
+    // Three UTF-8 bytes at most per UTF-16 unit: a text this short cannot be long.
+    if (std::size_t(text.size()) * 3 <= kMaxShownBytes)
+        return Cell{text, {}, false};
+    return FromUtf8(text.toStdString());
+}
+
+ReportListModel::Cell ReportListModel::Cell::FromUtf8(std::string text)
+{
+    if (text.size() <= kMaxShownBytes)
+        return Cell{QString::fromStdString(text), {}, false};
+    Cell cell;
+    const std::size_t shown = Utf8PrefixLength(text, kMaxShownBytes);
+    cell.shown = QString::fromUtf8(text.data(), qsizetype(shown)) + QChar(0x2026);
+    cell.whole = std::move(text);
+    cell.isLong = true;
+    return cell;
+}
+
+bool ReportListModel::Cell::Equals(const Cell& other) const
+{
+    return isLong == other.isLong && (isLong ? whole == other.whole : shown == other.shown);
+}
+
 ReportListModel::ReportListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ReportListModel::rowCount(const QModelIndex& parent) const
@@ -25,7 +65,8 @@ QVariant ReportListModel::data(const QModelIndex& index, int role) const
     const Row& row = m_rows[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return std::size_t(index.column()) < row.cells.size() ? row.cells[std::size_t(index.column())] : QString();
+        return std::size_t(index.column()) < row.cells.size() ? row.cells[std::size_t(index.column())].shown
+                                                              : QString();
     case Qt::CheckStateRole:
         if (m_checkable && index.column() == 0)
             return row.checked ? Qt::Checked : Qt::Unchecked;
@@ -94,7 +135,7 @@ int ReportListModel::InsertColumn(int position, const QString& title, Qt::Alignm
     m_columns.insert(m_columns.begin() + position, Column{title, alignment});
     for (Row& row : m_rows)
         if (std::size_t(position) <= row.cells.size())
-            row.cells.insert(row.cells.begin() + position, QString());
+            row.cells.insert(row.cells.begin() + position, Cell());
     endInsertColumns();
     return position;
 }
@@ -114,10 +155,28 @@ void ReportListModel::SetColumnTitle(int column, const QString& title)
 
 int ReportListModel::InsertRow(int position, const std::vector<QString>& texts, std::uintptr_t param)
 {
+    std::vector<Cell> cells;
+    cells.reserve(texts.size());
+    for (const QString& text : texts)
+        cells.push_back(Cell::FromQString(text));
+    return InsertCells(position, std::move(cells), param);
+}
+
+int ReportListModel::InsertRowUtf8(int position, std::vector<std::string> texts, std::uintptr_t param)
+{
+    std::vector<Cell> cells;
+    cells.reserve(texts.size());
+    for (std::string& text : texts)
+        cells.push_back(Cell::FromUtf8(std::move(text)));
+    return InsertCells(position, std::move(cells), param);
+}
+
+int ReportListModel::InsertCells(int position, std::vector<Cell> cells, std::uintptr_t param)
+{
     position = std::clamp(position, 0, rowCount());
     beginInsertRows({}, position, position);
     Row row;
-    row.cells = texts;
+    row.cells = std::move(cells);
     row.cells.resize(std::max<std::size_t>(row.cells.size(), m_columns.size()));
     row.param = param;
     m_rows.insert(m_rows.begin() + position, std::move(row));
@@ -136,12 +195,24 @@ bool ReportListModel::SetCellText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return false;
+    return SetCell(row, column, Cell::FromQString(text));
+}
+
+bool ReportListModel::SetCellTextUtf8(int row, int column, std::string text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return false;
+    return SetCell(row, column, Cell::FromUtf8(std::move(text)));
+}
+
+bool ReportListModel::SetCell(int row, int column, Cell cell)
+{
     auto& cells = m_rows[std::size_t(row)].cells;
     if (std::size_t(column) >= cells.size())
         cells.resize(std::size_t(column) + 1);
-    if (cells[std::size_t(column)] == text)
+    if (cells[std::size_t(column)].Equals(cell))
         return true;
-    cells[std::size_t(column)] = text;
+    cells[std::size_t(column)] = std::move(cell);
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::DisplayRole});
     return true;
@@ -152,7 +223,21 @@ QString ReportListModel::CellText(int row, int column) const
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
     const auto& cells = m_rows[std::size_t(row)].cells;
-    return std::size_t(column) < cells.size() ? cells[std::size_t(column)] : QString();
+    if (std::size_t(column) >= cells.size())
+        return {};
+    const Cell& cell = cells[std::size_t(column)];
+    return cell.isLong ? QString::fromStdString(cell.whole) : cell.shown;
+}
+
+std::string ReportListModel::CellTextUtf8(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0)
+        return {};
+    const auto& cells = m_rows[std::size_t(row)].cells;
+    if (std::size_t(column) >= cells.size())
+        return {};
+    const Cell& cell = cells[std::size_t(column)];
+    return cell.isLong ? cell.whole : cell.shown.toStdString();
 }
 
 std::uintptr_t ReportListModel::Param(int row) const

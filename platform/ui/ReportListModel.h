@@ -6,13 +6,21 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tessarin::ui {
 
-/** A table model changed only on the GUI thread (workers go through the dispatcher). */
+/**
+ * A table model changed only on the GUI thread (workers go through the dispatcher).
+ *
+ * A cell longer than kMaxShownBytes of UTF-8 keeps its whole text as UTF-8 and shows only a prefix ending in
+ * "…": laying out megabytes of text in every paint would hold the GUI thread for seconds, and a QString copy
+ * would double the memory. CellText and CellTextUtf8 still give the whole text.
+ */
 class ReportListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,15 +37,25 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    /** The UTF-8 length above which a cell shows only a prefix (cut at a character) and an ellipsis. */
+    static constexpr std::size_t kMaxShownBytes = 1024;
+
     int InsertColumn(int position, const QString& title, Qt::Alignment alignment = Qt::AlignLeft);
     QString ColumnTitle(int column) const;
     void SetColumnTitle(int column, const QString& title);
 
     /** Inserts a row (position clamped to the row count) and returns its index. */
     int InsertRow(int position, const std::vector<QString>& texts, std::uintptr_t param);
+    /** As InsertRow, with UTF-8 texts. */
+    int InsertRowUtf8(int position, std::vector<std::string> texts, std::uintptr_t param);
     void DeleteAllRows();
     bool SetCellText(int row, int column, const QString& text);
+    /** As SetCellText, taking UTF-8 without a converted copy of a long text. */
+    bool SetCellTextUtf8(int row, int column, std::string text);
+    /** The whole text; for a long cell this converts all of it, so prefer CellTextUtf8 there. */
     QString CellText(int row, int column) const;
+    /** The whole text as UTF-8. */
+    std::string CellTextUtf8(int row, int column) const;
     std::uintptr_t Param(int row) const;
     bool SetParam(int row, std::uintptr_t param);
 
@@ -59,9 +77,19 @@ signals:
     void CheckChanged(int row, bool checked);
 
 private:
+    struct Cell
+    {
+        QString shown;     ///< the whole text, or a long text's prefix and an ellipsis
+        std::string whole; ///< a long text (UTF-8); empty for a short one
+        bool isLong = false;
+
+        static Cell FromQString(const QString& text);
+        static Cell FromUtf8(std::string text);
+        bool Equals(const Cell& other) const;
+    };
     struct Row
     {
-        std::vector<QString> cells;
+        std::vector<Cell> cells;
         std::uintptr_t param = 0;
         bool checked = false;
     };
@@ -70,6 +98,9 @@ private:
         QString title;
         Qt::Alignment alignment;
     };
+
+    bool SetCell(int row, int column, Cell cell);
+    int InsertCells(int position, std::vector<Cell> cells, std::uintptr_t param);
 
     std::vector<Row> m_rows;
     std::vector<Column> m_columns;

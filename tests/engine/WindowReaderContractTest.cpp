@@ -13,6 +13,7 @@
 #include "hashing/KeyedDigestOperations.h"
 #include "hashing/backends/RhashBackend.h"
 #include "hashing/backends/XxhashBackend.h"
+#include "platform/sys/Event.h"
 #include "publickey/RsaOperations.h"
 
 #include "data/IDataProviderSource.h"
@@ -291,6 +292,53 @@ TEST(EntryGuard, TheTextOfAFailedAllocation)
     EXPECT_EQ(ComputeHash_SHA256(&provider, 0, 10, error, sizeof error.text), "");
     EXPECT_EQ(error.Str(), "Not enough memory for the operation");
 }
+
+// A run's cancel event, attached to the input, set by the input itself at its second read (mid-way through a
+// window of several reads): every reader must fail within a read or two.
+class CancelingProvider : public ScriptedProvider
+{
+public:
+    explicit CancelingProvider(std::string bytes) : ScriptedProvider(std::move(bytes)) { SetCancelEvent(&cancel); }
+
+    int Read(std::uint64_t offset, std::uint64_t count, void* destination, std::uint64_t* read) override
+    {
+        if (++m_reads == 2)
+            cancel.Set();
+        if (cancel.IsSet())
+            ++readsAfterCancel;
+        return ScriptedProvider::Read(offset, count, destination, read);
+    }
+
+    tessarin::sys::Event cancel;
+    int readsAfterCancel = 0;
+
+private:
+    int m_reads = 0;
+};
+
+class CanceledRead : public ::testing::TestWithParam<ReaderCase>
+{};
+
+TEST_P(CanceledRead, TheReaderStopsAtTheCancelWithNoResult)
+{
+    const ReaderCase& reader = GetParam();
+    // Several of the largest reads any reader makes (a cipher's 1 MiB chunk).
+    std::string plain = HexPattern();
+    while (plain.size() < (std::size_t{5} << 20))
+        plain += plain;
+    CancelingProvider provider(reader.seal ? reader.seal(plain) : plain);
+    provider.Open();
+    const Verdict verdict = reader.read(&provider, provider.GetSize());
+    ASSERT_TRUE(provider.cancel.IsSet()) << "the window was read in one piece";
+    EXPECT_FALSE(verdict.ok); // an entry function's failure also leaves no result (FromEntry checks)
+    EXPECT_TRUE(provider.IsCanceled());
+    EXPECT_LE(provider.readsAfterCancel, 2) << "the reader went on after the cancel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CanceledRead, ::testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MoreCases, CanceledRead, ::testing::ValuesIn(kMoreReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tessarin::test

@@ -389,6 +389,40 @@ TEST_F(ListFixture, PopupMenuCommandsAndTheListenersVeto)
     EXPECT_EQ(listener.menuCommands, std::vector<int>{ownId});
 }
 
+// A cell of megabytes (a cipher's hex output) shows a bounded prefix, cut at a character, and an ellipsis; the
+// list still holds, finds, copies and exports the whole value.
+TEST_F(ListFixture, ALongCellShowsAPrefixAndKeepsTheWholeText)
+{
+    AddColumns(2);
+    // "é" is two bytes: the shown prefix must not split one, wherever the limit falls.
+    const std::string whole = "x" + std::string(1 << 20, 'A') + "\xC3\xA9";
+    std::string multibyte;
+    while (multibyte.size() <= ReportListModel::kMaxShownBytes)
+        multibyte += "\xC3\xA9";
+    list->InsertRow(nullptr, 2, {"short", multibyte}, 0, 0, 0);
+    list->SetItemText(0, 1, std::string(whole));
+    list->InsertRow(nullptr, 2, {"second", multibyte}, 1, 0, 0);
+
+    const QString shown = view->Model()->data(view->Model()->index(0, 1), Qt::DisplayRole).toString();
+    EXPECT_LE(shown.toStdString().size(), ReportListModel::kMaxShownBytes + 3);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(shown.chopped(1).toStdString(), whole.substr(0, shown.size() - 1));
+    const QString shownMultibyte = view->Model()->data(view->Model()->index(1, 1), Qt::DisplayRole).toString();
+    EXPECT_FALSE(shownMultibyte.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(shownMultibyte.chopped(1), QString(shownMultibyte.size() - 1, QChar(0xE9)));
+    EXPECT_EQ(view->Model()->data(view->Model()->index(0, 0), Qt::DisplayRole).toString(), "short");
+
+    EXPECT_EQ(list->GetItemText(0, 1), whole);
+    EXPECT_EQ(list->GetItemText(1, 1), multibyte);
+    EXPECT_EQ(view->Model()->CellText(0, 1).toStdString(), whole);
+    EXPECT_TRUE(list->FindFirst("\xC3\xA9", 1, false));
+    EXPECT_NE(list->ExportToString(kReportTxt, false).find(whole), std::string::npos);
+    CIconPopupMenu::SetNextTrackResult(list->GetMenuCommandId(1)); // "Copy All"
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_NE(GetClipboardText().find(whole), std::string::npos);
+}
+
 /** The same rows as a plain table, for the engine to export on its own. */
 class PlainTable : public IReportExportTable
 {

@@ -83,12 +83,12 @@ public:
     {
         CCipherTab* page = &m_page;
         const bool hasText = text != nullptr;
-        m_worker.Post([page, cipher, hasText, value = hasText ? *text : std::string(), state] {
+        m_worker.Post([page, cipher, hasText, value = hasText ? *text : std::string(), state]() mutable {
             const int row = page->FindRow(cipher);
             if (row < 0)
                 return;
             if (hasText)
-                page->m_list->SetItemText(row, kResultsColumn, value);
+                page->m_list->SetItemText(row, kResultsColumn, std::move(value)); // may be megabytes of hex
             page->m_list->SetItemData(row, reinterpret_cast<std::uintptr_t>(cipher), state);
         });
     }

@@ -139,6 +139,7 @@ private:
         std::int32_t authOk = 0;
         const int ok = CallEntry(m_s, *row.cipher, item.input, item.start, item.size, &output, authOk, errorText);
         const std::string hex = ok ? BytesToHexText(output.GetBuffer(), output.GetSize()) : std::string();
+        output.Close(); // the bytes are not needed once their hex is made: a copy less at the peak
         Finish(row, ok != 0, authOk, errorText, hex, true);
     }
 
