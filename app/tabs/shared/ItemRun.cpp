@@ -124,7 +124,11 @@ void CItemRun::ForEach(const std::function<ItemStep(RunItem& item)>& step)
 
 void CItemRun::AttachCancel(IDataProvider* data)
 {
-    (void)data;
+    if (m_attached)
+        m_attached->SetCancelEvent(nullptr);
+    m_attached = data;
+    if (m_attached)
+        m_attached->SetCancelEvent(&m_report.CancelEvent());
 }
 
 void CItemRun::AddError(std::string_view name, std::string_view text)

@@ -207,6 +207,31 @@ TEST(ItemRun, ACancelEndsWithCanceledAndNoCompletion)
     EXPECT_TRUE(report.messages.empty());
 }
 
+TEST(ItemRun, ACancelMakesTheItemsReadsFailAtOnce)
+{
+    TempDir dir;
+    auto source = CInputSource::Create(InputType_File, dir.Write("big", std::string(4096, 'x')));
+    RecordingReport report;
+    CItemRun run(*source, report);
+    ASSERT_TRUE(run.Prepare());
+    run.ForEach([&](RunItem& item) {
+        char buffer[16];
+        std::uint64_t read = 0;
+        EXPECT_EQ(item.data->Read(0, sizeof buffer, buffer, &read), 1);
+        report.cancel.Set(); // Cancel pressed while the engine reads
+        EXPECT_EQ(item.data->Read(16, sizeof buffer, buffer, &read), 0);
+        EXPECT_EQ(read, 0u);
+        EXPECT_TRUE(item.data->IsCanceled());
+        return ItemStep::Next;
+    });
+    // Once the item is done its input is the source's again, free of the run's event.
+    report.cancel.Reset();
+    EXPECT_FALSE(source->GetProvider()->IsCanceled());
+    report.cancel.Set();
+    EXPECT_FALSE(source->GetProvider()->IsCanceled());
+    EXPECT_FALSE(run.End());
+}
+
 TEST(ItemRun, AnEmptyFolderIsSaidOnce)
 {
     TempDir dir;
