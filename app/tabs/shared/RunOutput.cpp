@@ -68,26 +68,42 @@ IDataProvider* CRunOutput::Data()
     return m_data;
 }
 
-bool CRunOutput::Commit()
+bool CRunOutput::Close()
 {
     if (!m_data)
-        return false;
+        return m_closed;
     errno = 0;
     const bool closed = m_data->Close() != 0;
-    int error = errno;
+    const int error = errno;
     m_data->Release();
     m_data = nullptr;
-    bool ok = closed;
-    if (ok && std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
-        error = errno;
-        ok = false;
+    if (!closed) {
+        Fail(error);
+        return false;
     }
-    if (!ok) {
-        unlink(m_temp.c_str());
-        m_error = "Error writing file " + m_path + ": " + tessarin::sys::SystemErrorText(error ? error : EIO);
+    m_closed = true;
+    return true;
+}
+
+bool CRunOutput::Commit()
+{
+    if (!Close())
+        return false;
+    m_closed = false;
+    if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        Fail(errno);
+        return false;
     }
     m_temp.clear();
-    return ok;
+    return true;
+}
+
+void CRunOutput::Fail(int error)
+{
+    unlink(m_temp.c_str());
+    m_temp.clear();
+    m_closed = false;
+    m_error = "Error writing file " + m_path + ": " + tessarin::sys::SystemErrorText(error ? error : EIO);
 }
 
 void CRunOutput::Discard()
@@ -101,6 +117,7 @@ void CRunOutput::Discard()
         unlink(m_temp.c_str());
         m_temp.clear();
     }
+    m_closed = false;
 }
 
 std::string CRunOutputNames::Claim(const std::string& folder, const std::string& stem, const std::string& ending)
