@@ -33,8 +33,12 @@ bool CRunOutput::Create(const std::string& path, OutputAccess access)
         return false;
     }
     const bool keepMode = access == OutputAccess::Normal && exists && S_ISREG(st.st_mode);
-    const unsigned mode = access == OutputAccess::Private ? CFileDataProvider::kModePrivate
-                                                          : (keepMode ? 0600 : CFileDataProvider::kModeNormal);
+    // A replaced file's own read and write bits from the start (the umask can only narrow them): no wider than
+    // the older file while it is written, and not owner-only where the older file was not, since owner-only
+    // outputs are flushed to the disk at the close, which would slow down every run over earlier outputs.
+    const unsigned mode = access == OutputAccess::Private
+                              ? CFileDataProvider::kModePrivate
+                              : (keepMode ? (st.st_mode & 0666) : CFileDataProvider::kModeNormal);
 
     int error = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {

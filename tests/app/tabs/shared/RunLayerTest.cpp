@@ -106,14 +106,17 @@ TEST(RunOutput, PermissionsFollowWhatTheOutputHolds)
     chmod(shared.c_str(), 0640);
     const std::string secret = dir.Write("secret.txt", "x");
     chmod(secret.c_str(), 0644);
+    const std::string readOnly = dir.Write("read-only.txt", "x");
+    chmod(readOnly.c_str(), 0444);
     struct Case
     {
         std::string path;
         OutputAccess access;
         unsigned expected;
     } cases[] = {
-        {shared, OutputAccess::Normal, 0640},  // a replaced file keeps its permissions
-        {secret, OutputAccess::Private, 0600}, // decrypted data is narrowed to the owner
+        {shared, OutputAccess::Normal, 0640},   // a replaced file keeps its permissions
+        {readOnly, OutputAccess::Normal, 0444}, // also where they do not let its owner write
+        {secret, OutputAccess::Private, 0600},  // decrypted data is narrowed to the owner
         {dir.File("new.key"), OutputAccess::Private, 0600},
     };
     for (const Case& c : cases) {
