@@ -25,7 +25,12 @@ inline constexpr DialogTemplate kWorkPageTemplate{"", 200, 40, dialogstyle::Chil
 
 struct StatusHost : IWorkingPageHost
 {
-    void SetStatusText(const std::string& text) override { status = text; }
+    void SetStatusText(const std::string& text) override
+    {
+        status = text;
+        ++statusCalls;
+    }
+    int statusCalls = 0;
     void SetProgress(int percentage) override { progress = percentage; }
     std::string status;
     int progress = -1;
@@ -141,6 +146,22 @@ TEST_F(WorkingPage, EachRunEndsWithItsOutcome)
     }
     EXPECT_EQ(host.progress, 100);
     EXPECT_FALSE(page->IsCancelRequested()) << "each run has a cancel event of its own";
+}
+
+// A run over many small files sets a status per file: the GUI thread takes only what it has time for, and
+// always ends on the latest text, even when it arrives while an earlier one waits in its queue.
+TEST_F(WorkingPage, ManyStatusTextsReachTheHostAsTheLatestOnly)
+{
+    constexpr int kTexts = 200000;
+    host.statusCalls = 0;
+    ASSERT_TRUE(page->StartWorker([](CWorker& w) {
+        for (int i = 1; i <= kTexts; ++i)
+            w.SetStatusText("Processing f" + std::to_string(i) + "...");
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return !page->IsWorkerRunning(); }, 10000));
+    Settle();
+    EXPECT_EQ(host.status, "Processing f" + std::to_string(kTexts) + "...");
+    EXPECT_LT(host.statusCalls, kTexts / 10);
 }
 
 // The worker waits inside a read of the page's edit control while the GUI thread deletes the page: the deletion

@@ -4,6 +4,7 @@
 #include "app/COptions.h"
 #include "app/tabs/shared/AlgorithmLists.h"
 #include "app/tabs/shared/TabHelpers.h"
+#include "app/tabs/shared/WorkerRunReport.h"
 #include "framework/PathUtils.h"
 #include "platform/sys/Directory.h"
 #include "platform/ui/Icons.h"
@@ -76,14 +77,25 @@ struct CCipherTab::Run
 class CCipherTab::Report : public ICipherJobReport
 {
 public:
-    Report(CCipherTab& page, const CWorker& worker) : m_page(page), m_worker(worker) {}
-    void SetStatus(const std::string& text) override { m_worker.SetStatusText(text); }
-    void SetProgress(int percentage) override { m_worker.SetProgress(percentage); }
-    void SetRowResult(const CipherTableRow* cipher, const std::string* text, std::uint32_t state) override
+    Report(CCipherTab& page, const CWorker& worker) : m_page(page), m_worker(worker), m_shared(worker) {}
+    void SetStatus(const std::string& text) override { m_shared.SetStatus(text); }
+    void SetProgress(int percentage) override { m_shared.SetProgress(percentage); }
+    bool ShowMessage(const std::string& text, RunMessage kind) override { return m_shared.ShowMessage(text, kind); }
+    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
+    {
+        m_shared.ShowFilesInFolder(folder, files);
+    }
+    const tessarin::sys::Event& CancelEvent() const override { return m_shared.CancelEvent(); }
+    void ResetRows() override
+    {
+        CCipherTab* page = &m_page;
+        m_worker.OnGui([page] { page->ResetResults(); });
+    }
+    void SetRowResult(const CipherTableRow* cipher, std::string* text, std::uint32_t state) override
     {
         CCipherTab* page = &m_page;
         const bool hasText = text != nullptr;
-        m_worker.Post([page, cipher, hasText, value = hasText ? *text : std::string(), state]() mutable {
+        m_worker.Post([page, cipher, hasText, value = hasText ? std::move(*text) : std::string(), state]() mutable {
             const int row = page->FindRow(cipher);
             if (row < 0)
                 return;
@@ -96,6 +108,7 @@ public:
 private:
     CCipherTab& m_page;
     const CWorker& m_worker;
+    CWorkerRunReport m_shared;
 };
 
 CCipherTab::~CCipherTab() = default;
@@ -357,7 +370,7 @@ void CCipherTab::StartCipher(CipherDirection direction)
     run->settings.direction = direction;
     run->error = PrepareRun(*run);
     // StartWorker disables Encode and Decode before anything else can run, so a second click finds them off.
-    StartWorker([this, run](CWorker& worker) { RunWorker(worker, *run); });
+    StartWorker([this, run](CWorker& worker) { CipherWorker(worker, *run); });
 }
 
 std::string CCipherTab::PrepareRun(Run& run)
@@ -365,14 +378,16 @@ std::string CCipherTab::PrepareRun(Run& run)
     CipherJobSettings& s = run.settings;
     m_outputHistory->AddCurrentText();
 
-    s.outputMode = GetOutputMode();
+    const int outputMode = GetOutputMode();
+    s.outputMode =
+        outputMode == 2 ? OutputMode_SingleFolder : (outputMode == 1 ? OutputMode_NextToInput : OutputMode_Buffer);
     s.binary = IsDlgButtonChecked(IDC_CIPHER_BINARY);
     s.hex = IsDlgButtonChecked(IDC_CIPHER_HEX);
     s.appendDateTime = IsDlgButtonChecked(IDC_CIPHER_DATE_TIME);
-    if (s.outputMode != 0 && !s.binary && !s.hex)
+    if (s.outputMode != OutputMode_Buffer && !s.binary && !s.hex)
         return "At least one file type has to be selected for an file output (Binary or Hex String)";
 
-    if (s.outputMode == 2) {
+    if (s.outputMode == OutputMode_SingleFolder) {
         std::string folder = m_outputCombo->GetWindow() ? m_outputCombo->GetWindow()->currentText().toStdString() : "";
         folder = folder.empty() ? GetApplicationDirectory() : GetAbsolutePath(folder);
         if (!tessarin::sys::IsDirectory(folder) && !CreateDirectoryTree(folder))
@@ -417,15 +432,13 @@ std::string CCipherTab::PrepareRun(Run& run)
     return {};
 }
 
-void CCipherTab::RunWorker(CWorker& worker, Run& run)
+void CCipherTab::CipherWorker(CWorker& worker, Run& run)
 {
     // The page may end while this runs: it is reached only through worker.OnGui and worker.Post.
     if (!run.error.empty()) {
         worker.Fail(run.error);
         return;
     }
-    CInputSource& source = *run.source;
-    const CipherJobSettings& s = run.settings;
     worker.SetProgress(0);
     worker.Post([this] { SetWaitCursor(true); });
     struct CursorOff
@@ -438,44 +451,8 @@ void CCipherTab::RunWorker(CWorker& worker, Run& run)
         }
     } cursorOff{this, worker};
 
-    if (ITabHost::IsMultiFileType(source.GetInputType())) {
-        worker.SetStatusText("Generating files list...");
-        int stopped = 0;
-        const int found = source.BuildFileList(&worker.CancelEvent(), stopped);
-        if (!found) {
-            const bool folder = source.GetInputType() == InputType_Folder;
-            worker.ShowMessage(folder ? "No file found. Check folder filters" : "Empty file list", MessageKindError);
-            worker.SetStatusText(folder ? "No files found. Check folder filters" : "Empty file list");
-            return;
-        }
-        if (stopped) {
-            worker.SetStatusText("Operation Canceled");
-            return;
-        }
-    } else if (!source.GetProvider()) {
-        return;
-    }
-
-    worker.OnGui([this] { ResetResults(); });
     Report report(*this, worker);
-    const CipherJobOutcome outcome = RunCipherJob(s, source, worker.CancelEvent(), report);
-
-    const bool canceled = worker.IsCancelRequested();
-    if (canceled) {
-        worker.SetStatusText("Operation Canceled");
-    } else {
-        worker.SetProgress(100);
-        worker.SetStatusText("Operation Completed");
-    }
-    if (!outcome.errors.empty())
-        worker.ShowMessage("The following errors occured:\r\n" + outcome.errors, MessageKindError);
-    if (s.outputMode != 0 && !outcome.generated.empty()) {
-        if (worker.ShowMessage("Operation completed\r\nDo you want to open the output directory ?",
-                               MessageKindQuestion) == tessarin::ui::IDYES)
-            OpenFolderAndSelectFiles(outcome.lastOutputFolder, outcome.generated);
-    } else if (s.outputMode == 0 && outcome.errors.empty() && s.showMessageOnSuccess && !canceled) {
-        worker.ShowMessage("Operation Completed", MessageKindInformation);
-    }
+    RunCipherJob(run.settings, *run.source, report);
 }
 
 void CCipherTab::ResetResults()

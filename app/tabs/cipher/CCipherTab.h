@@ -58,7 +58,7 @@ private:
     /** The GUI-thread part of a command: the settings and the input; an error text when one is wrong. */
     std::string PrepareRun(Run& run);
     /** The worker's body: it touches the page only through worker.OnGui and worker.Post. */
-    void RunWorker(CWorker& worker, Run& run);
+    void CipherWorker(CWorker& worker, Run& run);
     /** Empties every "Results" cell and state (GUI thread). */
     void ResetResults();
     /** The row of a cipher, or -1 (rows may have been sorted since the command started). */

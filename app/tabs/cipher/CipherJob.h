@@ -3,6 +3,8 @@
 // starts), the key texts turned into bytes, the output names, and the run over every input item and row.
 #pragma once
 
+#include "app/tabs/shared/OutputMode.h"
+#include "app/tabs/shared/RunReport.h"
 #include "cipher/CipherTable.h"
 #include "platform/sys/LocalTime.h"
 
@@ -12,10 +14,6 @@
 #include <vector>
 
 class CInputSource;
-class IDataProvider;
-namespace tessarin::sys {
-class Event;
-}
 
 /** How a key, IV or authenticated-data text becomes bytes (the index of its format list). */
 enum class CipherTextFormat : int
@@ -64,11 +62,12 @@ struct CipherCheckedRow
 /** Everything a run reads, taken on the GUI thread. */
 struct CipherJobSettings
 {
-    int outputMode = 0; ///< 0 the list, 1 files beside the input, 2 files in outputFolder
+    /** The list's "Results" cells, files beside each input, or files in outputFolder. */
+    OutputMode outputMode = OutputMode_Buffer;
     bool binary = true;
     bool hex = false;
     bool appendDateTime = false;
-    std::string outputFolder; ///< mode 2: absolute, ending with '/'
+    std::string outputFolder; ///< OutputMode_SingleFolder: absolute, ending with '/'
     std::vector<std::uint8_t> key, iv, authData;
     const CipherModeTableRow* mode = nullptr;
     std::int32_t tagSize = 0;
@@ -78,23 +77,15 @@ struct CipherJobSettings
     bool showMessageOnSuccess = true;
 };
 
-/** What the run tells the page as it goes; called on the worker's thread. */
-class ICipherJobReport
+/** The run's reports to the page: the shared ones and the list's rows; called on the worker's thread. */
+class ICipherJobReport : public IRunReport
 {
 public:
-    virtual ~ICipherJobReport() = default;
-    virtual void SetStatus(const std::string& text) = 0;
-    virtual void SetProgress(int percentage) = 0;
-    /** The row's state, and its "Results" cell when text is given. */
-    virtual void SetRowResult(const CipherTableRow* cipher, const std::string* text, std::uint32_t state) = 0;
-};
-
-struct CipherJobOutcome
-{
-    bool canceled = false;
-    std::string errors;                 ///< collected lines, each ended by "\r\n"
-    std::vector<std::string> generated; ///< files written, in order
-    std::string lastOutputFolder;       ///< the folder of the last item's outputs
+    /** Before the first item: every "Results" cell empty and every row's state neutral. */
+    virtual void ResetRows() = 0;
+    /** The row's state, and its "Results" cell when text is given (the report may take the text: it can be megabytes).
+     */
+    virtual void SetRowResult(const CipherTableRow* cipher, std::string* text, std::uint32_t state) = 0;
 };
 
 /** The clock of the output names; tests put a fixed one in place (null: the local time). */
@@ -106,9 +97,9 @@ public:
 };
 
 /**
- * Ciphers every item of source (its window, or each file of its built list) with every row of settings, in
- * order; tests cancel before each row. Writes outputs as settings says and reports each row's result.
- * source must be usable (no error text; lists built).
+ * One Encode or Decode: every item of source (its window, or each file of its list) with every row of settings,
+ * in order, the outputs written as settings says, each row's result reported; then the end status, the errors
+ * and the offer to show the written files (or the success box of a list output). A cancel is seen before each
+ * row, and a row whose engine failed after the cancel is cancelled, not failed. source must be usable.
  */
-CipherJobOutcome RunCipherJob(const CipherJobSettings& settings, CInputSource& source,
-                              const tessarin::sys::Event& cancel, ICipherJobReport& report);
+void RunCipherJob(const CipherJobSettings& settings, CInputSource& source, ICipherJobReport& report);

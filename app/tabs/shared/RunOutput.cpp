@@ -33,8 +33,12 @@ bool CRunOutput::Create(const std::string& path, OutputAccess access)
         return false;
     }
     const bool keepMode = access == OutputAccess::Normal && exists && S_ISREG(st.st_mode);
-    const unsigned mode = access == OutputAccess::Private ? CFileDataProvider::kModePrivate
-                                                          : (keepMode ? 0600 : CFileDataProvider::kModeNormal);
+    // A replaced file's own read and write bits from the start (the umask can only narrow them): no wider than
+    // the older file while it is written, and not owner-only where the older file was not, since owner-only
+    // outputs are flushed to the disk at the close, which would slow down every run over earlier outputs.
+    const unsigned mode = access == OutputAccess::Private
+                              ? CFileDataProvider::kModePrivate
+                              : (keepMode ? (st.st_mode & 0666) : CFileDataProvider::kModeNormal);
 
     int error = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -68,26 +72,42 @@ IDataProvider* CRunOutput::Data()
     return m_data;
 }
 
-bool CRunOutput::Commit()
+bool CRunOutput::Close()
 {
     if (!m_data)
-        return false;
+        return m_closed;
     errno = 0;
     const bool closed = m_data->Close() != 0;
-    int error = errno;
+    const int error = errno;
     m_data->Release();
     m_data = nullptr;
-    bool ok = closed;
-    if (ok && std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
-        error = errno;
-        ok = false;
+    if (!closed) {
+        Fail(error);
+        return false;
     }
-    if (!ok) {
-        unlink(m_temp.c_str());
-        m_error = "Error writing file " + m_path + ": " + tessarin::sys::SystemErrorText(error ? error : EIO);
+    m_closed = true;
+    return true;
+}
+
+bool CRunOutput::Commit()
+{
+    if (!Close())
+        return false;
+    m_closed = false;
+    if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        Fail(errno);
+        return false;
     }
     m_temp.clear();
-    return ok;
+    return true;
+}
+
+void CRunOutput::Fail(int error)
+{
+    unlink(m_temp.c_str());
+    m_temp.clear();
+    m_closed = false;
+    m_error = "Error writing file " + m_path + ": " + tessarin::sys::SystemErrorText(error ? error : EIO);
 }
 
 void CRunOutput::Discard()
@@ -101,6 +121,7 @@ void CRunOutput::Discard()
         unlink(m_temp.c_str());
         m_temp.clear();
     }
+    m_closed = false;
 }
 
 std::string CRunOutputNames::Claim(const std::string& folder, const std::string& stem, const std::string& ending)

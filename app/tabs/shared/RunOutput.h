@@ -36,6 +36,12 @@ public:
     /** The open, writable data of the output, for the engine; owned by this object. */
     IDataProvider* Data();
     /**
+     * Closes the data and keeps it for Commit, which then only renames: an item of several outputs closes each
+     * first, so that none is put in place unless all are whole. False, with ErrorText as Commit's, when a write
+     * or the close failed; the output is then discarded.
+     */
+    bool Close();
+    /**
      * The item succeeded: closes the data (a failed write or close fails here) and renames it over the name.
      * False, with "Error writing file <path>: <reason>" in ErrorText, when anything failed; then nothing is
      * left under the name that was not there before.
@@ -48,10 +54,14 @@ public:
     const std::string& ErrorText() const { return m_error; }
 
 private:
+    /** The temporary file goes and ErrorText says why (errno error, or a general I/O error for 0). */
+    void Fail(int error);
+
     CFileDataProvider* m_data = nullptr;
     std::string m_path;
     std::string m_temp;
     std::string m_error;
+    bool m_closed = false;
 };
 
 /**

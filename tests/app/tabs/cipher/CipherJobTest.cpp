@@ -1,9 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Cipher page's window-free pieces: key texts to bytes in the three formats with their refusals, and the
-// output names.
+// The Cipher page's window-free pieces: key texts to bytes in the three formats with their refusals, the output
+// names, and runs of the job: outputs that replace older files only when whole, a cancel inside a row, and inputs
+// of one name sent to one folder.
 #include "app/tabs/cipher/CipherJob.h"
 
+#include "app/CInputSource.h"
+#include "platform/sys/Event.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using tessarin::test::ReadFileBytes;
+using tessarin::test::TempDir;
 
 namespace {
 
@@ -68,6 +83,217 @@ TEST(CipherOutputNames, StemAndTimeStamp)
     // The mode is named for stream ciphers too; no "_" without a name before the time.
     EXPECT_EQ(MakeCipherOutputStem("", stamp, salsa, cbc, CipherDirection::Decrypt),
               "2026_03_04_05_06_07.Salsa20.CBC.decoded");
+}
+
+const std::string kPlain = "The quick brown fox jumps over the lazy dog";
+const std::string kPlainHex = "54686520717569636B2062726F776E20666F78206A756D7073206F76657220746865206C617A7920646F67";
+const std::vector<std::uint8_t> kKey = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const std::vector<std::uint8_t> kCbcIv = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+// openssl enc -aes-128-cbc -K 000102030405060708090A0B0C0D0E0F -iv 0F0E0D0C0B0A09080706050403020100
+const std::string kCbcOfPlain = "6F40DE04CE96F3426280FC4C87D9209AA2112AFAF1970696D85445E1FF6817DB4B32306BA0028EBE"
+                                "4202250343A631F5";
+const std::string kOther = "Another file of the same name";
+const std::string kCbcOfOther = "36C410A83C16EA87B0B75E64C10FF863BE0771F0FC0E772ED0574F50F0D3FB64";
+// python3 cryptography: AESGCM(bytes(range(16))).encrypt(bytes(range(12)), kPlain, b"header").
+const std::vector<std::uint8_t> kGcmIv = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+const std::string kGcmOfPlain = "C704C2EE176E9E3720F203F859D41E28D54962C63998908695019E5B71368218EDC1FB9B95FACEC3"
+                                "249B6E1A9CCC0157553686C72F9B9738B6B50B";
+
+const CipherTableRow& Aes()
+{
+    return CipherTable[2];
+}
+
+std::string Bytes(const std::string& hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/** AES over the files, Binary and Hex, in the mode given. */
+CipherJobSettings AesSettings(CipherModeId mode, CipherDirection direction, OutputMode output = OutputMode_NextToInput)
+{
+    CipherJobSettings s;
+    s.outputMode = output;
+    s.binary = true;
+    s.hex = true;
+    s.key = kKey;
+    s.mode = &CipherModeTable[static_cast<int>(mode)];
+    s.iv = mode == CipherModeId::GCM ? kGcmIv : kCbcIv;
+    if (mode == CipherModeId::GCM)
+        s.authData = {'h', 'e', 'a', 'd', 'e', 'r'};
+    s.padding = CipherPadding::Default;
+    s.direction = direction;
+    s.rows = {{&Aes(), CipherRowDone}};
+    return s;
+}
+
+/** Records what a run shows; onStatus runs on each status (the worker's thread in the page). */
+class RecordingReport : public ICipherJobReport
+{
+public:
+    void SetStatus(const std::string& text) override
+    {
+        statuses.push_back(text);
+        if (onStatus)
+            onStatus(text);
+    }
+    void SetProgress(int) override {}
+    bool ShowMessage(const std::string& text, RunMessage) override
+    {
+        messages.push_back(text);
+        return true;
+    }
+    void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
+    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
+    void ResetRows() override { cells.clear(); }
+    void SetRowResult(const CipherTableRow* cipher, std::string* text, std::uint32_t state) override
+    {
+        if (text)
+            cells[cipher->name] = *text;
+        states[cipher->name] = state;
+    }
+
+    tessarin::sys::Event cancel;
+    std::function<void(const std::string&)> onStatus;
+    std::vector<std::string> statuses, messages, shown;
+    std::map<std::string, std::string> cells;
+    std::map<std::string, std::uint32_t> states;
+};
+
+void RunJob(const CipherJobSettings& settings, InputType type, const std::string& input, RecordingReport& report,
+            bool subfolders = false)
+{
+    FolderFilters filters;
+    filters.includeSubDirectories = subfolders;
+    auto source = CInputSource::Create(type, input, filters);
+    ASSERT_EQ(source->GetErrorText(), "");
+    RunCipherJob(settings, *source, report);
+}
+
+const char* const kAskOpen = "Operation completed\r\nDo you want to open the output directory ?";
+
+TEST(CipherJob, AWrongGcmKeyLeavesTheEarlierPlaintextWhole)
+{
+    TempDir dir;
+    const std::string sealed = dir.Write("m.bin", Bytes(kGcmOfPlain));
+    const std::string decoded = dir.File("m.bin.AES.GCM.decoded");
+    {
+        RecordingReport report;
+        RunJob(AesSettings(CipherModeId::GCM, CipherDirection::Decrypt), InputType_File, sealed, report);
+        ASSERT_EQ(report.states["AES"], CipherRowAuthenticated);
+        ASSERT_EQ(ReadFileBytes(decoded + ".bin"), kPlain);
+    }
+    CipherJobSettings wrong = AesSettings(CipherModeId::GCM, CipherDirection::Decrypt);
+    wrong.key[0] = 0xFF;
+    RecordingReport report;
+    RunJob(wrong, InputType_File, sealed, report);
+    EXPECT_EQ(report.cells["AES"], "Authentication Failure");
+    EXPECT_EQ(report.states["AES"], CipherRowFailed);
+    EXPECT_EQ(ReadFileBytes(decoded + ".bin"), kPlain);
+    EXPECT_EQ(ReadFileBytes(decoded + ".hex"), kPlainHex + std::string(1, '\0'));
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::vector<std::string>{"m.bin", "m.bin.AES.GCM.decoded.bin", "m.bin.AES.GCM.decoded.hex"}));
+    EXPECT_TRUE(report.messages.empty()) << "nothing written, nothing to offer";
+    EXPECT_EQ(report.statuses.back(), "Operation Completed");
+}
+
+// The input is cut short as the row starts, so the engine fails after it has written part of the output (its
+// reads and writes go a chunk of 1 MiB at a time); with a cancel before the cut, as the run's reads fail after a
+// Cancel. Neither leaves a file under the output's names, and older files stay whole.
+TEST(CipherJob, ARowThatStopsPartWayLeavesNoOutputAndOlderFilesWhole)
+{
+    struct Case
+    {
+        const char* what;
+        bool cancel;
+        bool older;
+        OutputMode output;
+    } cases[] = {
+        {"failure, no older files", false, false, OutputMode_NextToInput},
+        {"failure over older files", false, true, OutputMode_NextToInput},
+        {"cancel over older files", true, true, OutputMode_NextToInput},
+        {"cancel, to the list", true, false, OutputMode_Buffer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string big = dir.Write("big.bin", std::string(3 << 20, 'b'));
+        if (c.older) {
+            dir.Write("big.bin.AES.CBC.bin", "older binary");
+            dir.Write("big.bin.AES.CBC.hex", "older hex");
+        }
+        const std::vector<std::string> before = Entries(dir.Path());
+        RecordingReport report;
+        report.onStatus = [&](const std::string& text) {
+            if (text != "Generating AES for big.bin...")
+                return;
+            if (c.cancel)
+                report.cancel.Set();
+            ASSERT_EQ(truncate(big.c_str(), 3 << 19), 0);
+        };
+        RunJob(AesSettings(CipherModeId::CBC, CipherDirection::Encrypt, c.output), InputType_File, big, report);
+
+        EXPECT_EQ(Entries(dir.Path()), before);
+        if (c.older) {
+            EXPECT_EQ(ReadFileBytes(dir.File("big.bin.AES.CBC.bin")), "older binary");
+            EXPECT_EQ(ReadFileBytes(dir.File("big.bin.AES.CBC.hex")), "older hex");
+        }
+        if (c.cancel) {
+            EXPECT_EQ(report.cells["AES"], "Canceled");
+            EXPECT_EQ(report.states["AES"], CipherRowDone) << "not failed";
+            EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+            EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Operation Completed"), 0);
+            EXPECT_TRUE(report.messages.empty()) << "no error and no completion box";
+        } else {
+            EXPECT_EQ(report.cells["AES"].rfind("Error reading offset ", 0), 0u) << report.cells["AES"];
+            EXPECT_EQ(report.states["AES"], CipherRowFailed);
+            EXPECT_EQ(report.statuses.back(), "Operation Completed");
+            EXPECT_TRUE(report.messages.empty()) << "nothing written, nothing to offer";
+        }
+    }
+}
+
+TEST(CipherJob, InputsOfOneNameGetDistinctOutputsInOneFolder)
+{
+    TempDir in;
+    TempDir out;
+    ASSERT_EQ(mkdir(in.File("one").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(in.File("two").c_str(), 0755), 0);
+    in.Write("one/a.txt", kPlain);
+    in.Write("two/a.txt", kOther);
+    CipherJobSettings s = AesSettings(CipherModeId::CBC, CipherDirection::Encrypt, OutputMode_SingleFolder);
+    s.outputFolder = out.Path() + "/";
+    RecordingReport report;
+    RunJob(s, InputType_Folder, in.Path(), report, true);
+
+    ASSERT_EQ(Entries(out.Path()), (std::vector<std::string>{"a.txt.AES.CBC.bin", "a.txt.AES.CBC.hex",
+                                                             "a.txt.AES.CBC_2.bin", "a.txt.AES.CBC_2.hex"}));
+    // Each input has outputs of its own, whichever came first; each hex file goes with the binary of its number.
+    std::vector<std::string> hexes;
+    for (const char* stem : {"a.txt.AES.CBC", "a.txt.AES.CBC_2"}) {
+        const std::string bin = ReadFileBytes(out.File(std::string(stem) + ".bin"));
+        const std::string& hex = bin == Bytes(kCbcOfPlain) ? kCbcOfPlain : kCbcOfOther;
+        EXPECT_EQ(bin, Bytes(hex)) << stem;
+        EXPECT_EQ(ReadFileBytes(out.File(std::string(stem) + ".hex")), hex + std::string(1, '\0')) << stem;
+        hexes.push_back(hex);
+    }
+    EXPECT_NE(hexes[0], hexes[1]);
+    EXPECT_EQ(report.messages, std::vector<std::string>{kAskOpen});
+    EXPECT_EQ(report.shown.size(), 4u) << "every output listed as generated";
+    for (const std::string& path : report.shown)
+        EXPECT_EQ(path.rfind(out.Path() + "/a.txt.AES.CBC", 0), 0u) << path;
 }
 
 } // namespace

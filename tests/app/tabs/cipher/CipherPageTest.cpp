@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Cipher" page in the real main window on the offscreen platform: round trips through files and through the
-// list, authenticated decryption with its colours, the start-step refusals, outputs that replace older files,
-// cancel in a folder run, the page's reactions to the input type, and a picture of a mixed run.
+// list, authenticated decryption with its colours, the start-step refusals, outputs that replace older files only
+// when whole, inputs of one name sent to one folder, cancel in a folder run and inside a row, the page's reactions
+// to the input type, and a picture of a mixed run.
 #include "app/CApplicationDialog.h"
 #include "app/tabs/cipher/CCipherTab.h"
 #include "platform/ui/Clipboard.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -66,6 +68,54 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+/**
+ * The output-name clock (read as each file-output row starts) as a gate: the worker waits at the call numbered at
+ * until Release, then runs onRelease there. Released at the latest when the gate goes, so that a failing test never
+ * leaves the worker waiting.
+ */
+class ClockGate
+{
+public:
+    explicit ClockGate(int at, std::function<void()> onRelease = {}) : m_at(at)
+    {
+        CipherClockSeam::Set([this, onRelease] {
+            std::unique_lock<std::mutex> guard(m_lock);
+            if (++m_calls == m_at) {
+                m_changed.notify_all();
+                m_changed.wait(guard, [this] { return m_released; });
+                if (onRelease)
+                    onRelease();
+            }
+            return tessarin::sys::LocalTime{};
+        });
+    }
+    ~ClockGate()
+    {
+        Release();
+        CipherClockSeam::Set({}); // waits for a call still inside the gate
+    }
+    bool Reached()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_calls >= m_at;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    const int m_at;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_calls = 0;
+    bool m_released = false;
+};
 
 class CipherPage : public ::testing::Test
 {
@@ -247,16 +297,17 @@ TEST_F(CipherPage, GcmAuthenticatesWithTheRightKeyOnly)
     EXPECT_EQ(State("AES"), 1u);
     EXPECT_EQ(List().GetItemBackColor(RowOf("AES"), 2), 0xD3F0C4u);
 
-    // The wrong key: no plaintext anywhere, the row red with the engine's text.
+    // The wrong key: the row red with the engine's text, and the plaintext of the right key left whole.
     MessageBoxSeam::Reset();
+    const auto before = FolderEntries(m_data.Path());
     SetText(IDC_CIPHER_KEY, "FF0102030405060708090A0B0C0D0E0F");
     RunCommand(IDC_CIPHER_DECODE);
     EXPECT_EQ(Result("AES"), "Authentication Failure");
     EXPECT_EQ(State("AES"), 3u);
     EXPECT_EQ(List().GetItemBackColor(RowOf("AES"), 2), 0xB5B5FFu);
-    EXPECT_EQ(ReadFileBytes(decoded + ".bin"), "");
-    EXPECT_EQ(ReadFileBytes(decoded + ".hex"), "");
-    EXPECT_FALSE(fs::exists(decoded + ".bin"));
+    EXPECT_EQ(ReadFileBytes(decoded + ".bin"), kPlain);
+    EXPECT_EQ(ReadFileBytes(decoded + ".hex"), Hex(kPlain) + std::string(1, '\0'));
+    EXPECT_EQ(FolderEntries(m_data.Path()), before);
     EXPECT_TRUE(Boxes().empty()) << "nothing generated, nothing to offer";
 }
 
@@ -480,52 +531,94 @@ TEST_F(CipherPage, CancelDuringAFolderRunKeepsWhatWasMade)
         folder.Write("f" + std::to_string(i) + ".txt", kPlain + std::to_string(i));
     // The clock is read once per output: it holds the worker at the second file until the test has clicked
     // Cancel.
-    std::mutex lock;
-    std::condition_variable changed;
-    int calls = 0;
-    bool released = false;
-    CipherClockSeam::Set([&] {
-        std::unique_lock<std::mutex> guard(lock);
-        if (++calls == 3) {
-            changed.notify_all();
-            changed.wait(guard, [&] { return released; });
-        }
-        return tessarin::sys::LocalTime{};
-    });
+    ClockGate gate(3);
     Start();
     SetInput(1, folder.Path());
     Configure(kKey, kCbcIv, 1, 5, 1, true, false, true);
     CheckOnly({"AES", "Blowfish"});
     MessageBoxSeam::SetNextAnswer(IDYES);
     Click(IDC_CIPHER_ENCODE);
-    // Released whatever happens, so that a failure here never leaves the worker waiting.
-    EXPECT_TRUE(PumpUntil([&] {
-        std::lock_guard<std::mutex> guard(lock);
-        return calls >= 3;
-    }));
+    EXPECT_TRUE(PumpUntil([&] { return gate.Reached(); }));
     EXPECT_FALSE(Page().GetDlgItem(IDC_CIPHER_ENCODE)->isEnabled());
     Click(IDC_CIPHER_CANCEL);
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        released = true;
-    }
-    changed.notify_all();
+    gate.Release();
     ASSERT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }));
     Settle();
 
     EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
-    // The first file with both rows, the second with its first row (Blowfish comes before AES in the list);
-    // nothing of the later files.
+    // The first file with both rows (Blowfish comes before AES in the list); the row that was reading when
+    // Cancel came leaves nothing, and nothing of the later files is made. No "Operation completed" question
+    // follows a cancel.
     const std::string stamp = "_0000_00_00_00_00_00";
     const std::vector<std::string> made = {folder.File("f0.txt" + stamp + ".Blowfish.CBC.bin"),
-                                           folder.File("f0.txt" + stamp + ".AES.CBC.bin"),
-                                           folder.File("f1.txt" + stamp + ".Blowfish.CBC.bin")};
+                                           folder.File("f0.txt" + stamp + ".AES.CBC.bin")};
     EXPECT_EQ(FolderEntries(folder.Path()).size(), 5u + made.size());
     for (const std::string& path : made)
         EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(m_shownPaths.empty());
+}
+
+TEST_F(CipherPage, InputsOfOneNameInSubfoldersGetOutputsOfTheirOwn)
+{
+    TempDir in;
+    TempDir out;
+    fs::create_directory(in.File("one"));
+    fs::create_directory(in.File("two"));
+    in.Write("one/a.txt", kPlain);
+    in.Write("two/a.txt", "Another file of the same name");
+    Start();
+    m_dialog->CheckDlgButton(IDC_INCLUDE_SUBDIRECTORIES, true);
+    SetInput(1, in.Path());
+    Configure(kKey, kCbcIv, 1, 5, 2, true, true);
+    Page().GetDlgItemAs<QComboBox>(IDC_CIPHER_OUTPUT_FOLDER)->setEditText(QString::fromStdString(out.Path()));
+    CheckOnly({"AES"});
+    MessageBoxSeam::SetNextAnswer(IDYES);
+    RunCommand(IDC_CIPHER_ENCODE);
+
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Completed");
     EXPECT_EQ(Boxes(), std::vector<std::string>{kAskOpen});
-    EXPECT_EQ(m_shownPaths, made);
-    CipherClockSeam::Set({});
+    const std::vector<std::string> names = {"a.txt.AES.CBC.bin", "a.txt.AES.CBC.hex", "a.txt.AES.CBC_2.bin",
+                                            "a.txt.AES.CBC_2.hex"};
+    EXPECT_EQ(FolderEntries(out.Path()), names);
+    std::vector<std::string> shown = m_shownPaths;
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> paths;
+    for (const std::string& name : names)
+        paths.push_back(out.File(name));
+    EXPECT_EQ(shown, paths);
+    // openssl enc -aes-128-cbc of each input.
+    std::vector<std::string> made = {Hex(ReadFileBytes(paths[0])), Hex(ReadFileBytes(paths[2]))};
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"36C410A83C16EA87B0B75E64C10FF863BE0771F0FC0E772ED0574F50F0D3FB64",
+                                              kCbcCipherText}));
+}
+
+TEST_F(CipherPage, CancelInsideARowLeavesNoOutputAndNoError)
+{
+    const std::string big = m_data.Write("big.bin", std::string(3 << 20, 'b'));
+    const std::string older = m_data.Write("big.bin_0000_00_00_00_00_00.AES.CBC.bin", "older output");
+    // The clock is read as the row starts: it holds the worker there until Cancel was clicked, then cuts the
+    // input short, as the run's reads end after a Cancel.
+    ClockGate gate(1, [&big] { EXPECT_EQ(truncate(big.c_str(), 3 << 19), 0); });
+    Start();
+    SetInput(0, big);
+    Configure(kKey, kCbcIv, 1, 5, 1, true, false, true);
+    CheckOnly({"AES"});
+    const auto before = FolderEntries(m_data.Path());
+    Click(IDC_CIPHER_ENCODE);
+    EXPECT_TRUE(PumpUntil([&] { return gate.Reached(); }));
+    Click(IDC_CIPHER_CANCEL);
+    gate.Release();
+    ASSERT_TRUE(PumpUntil([this] { return !Page().IsWorkerRunning(); }));
+    Settle();
+
+    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
+    EXPECT_TRUE(Boxes().empty()) << "no error and no completion box";
+    EXPECT_EQ(Result("AES"), "Canceled");
+    EXPECT_EQ(State("AES"), 0u);
+    EXPECT_EQ(ReadFileBytes(older), "older output");
+    EXPECT_EQ(FolderEntries(m_data.Path()), before);
 }
 
 TEST_F(CipherPage, InputTypeModeAndCopyReactions)

@@ -416,8 +416,9 @@ TEST_F(HashTree, FilesThatCannotBeOpenedAreCollected)
               ListBytes("@UseRootPath=1\r\n@RootPath=" + m_dir.File("root/") + "\r\na.txt|Adler32|0x091E01DE\r\n"));
 }
 
-// Many small files: the page hears at most about 20 status and progress updates a second, and the last ones.
-TEST(HashGenerateThrottle, ManySmallFiles)
+// Many small files: the run ends on its final status and progress (the page's worker passes on only the latest
+// of the many texts in between; see WorkingPage.ManyStatusTextsReachTheHostAsTheLatestOnly).
+TEST(HashGenerateManyFiles, EndOnTheFinalStatusAndProgress)
 {
     TempDir dir;
     for (int i = 0; i < 3000; ++i)
@@ -429,14 +430,9 @@ TEST(HashGenerateThrottle, ManySmallFiles)
     s.listPath = dir.Path() + ".list";
     CRecordingReport report;
     CCrcCatalogCache catalog;
-    const auto began = std::chrono::steady_clock::now();
     const HashJobOutcome out = RunHashGenerate(s, *source, report, catalog);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::filesystem::remove(s.listPath);
     ASSERT_TRUE(out.listWritten);
-    const size_t allowed = 4 + static_cast<size_t>(seconds * 20 * 1.5);
-    EXPECT_LE(report.statuses.size(), allowed);
-    EXPECT_LE(report.progress.size(), allowed);
     EXPECT_EQ(report.statuses.back(), "Operation Completed");
     EXPECT_EQ(report.progress.back(), 100);
 }

@@ -66,6 +66,39 @@ TEST(RunOutput, AFailedItemLeavesTheOlderFileWhole)
     EXPECT_EQ(dir.EntryCount(), 1);
 }
 
+TEST(RunOutput, OutputsOfOneItemAreClosedFirstAndPutInPlaceTogether)
+{
+    TempDir dir;
+    const std::string bin = dir.Write("out.bin", "older bin");
+    const std::string hex = dir.Write("out.hex", "older hex");
+    {
+        CRunOutput first, second;
+        ASSERT_TRUE(first.Create(bin));
+        ASSERT_TRUE(second.Create(hex));
+        ASSERT_TRUE(WriteAll(first, "new bin"));
+        ASSERT_TRUE(WriteAll(second, "new hex"));
+        ASSERT_TRUE(first.Close()) << first.ErrorText();
+        // The item fails after its first output was closed: neither replaces its older file.
+    }
+    EXPECT_EQ(ReadFileBytes(bin), "older bin");
+    EXPECT_EQ(ReadFileBytes(hex), "older hex");
+    EXPECT_EQ(dir.EntryCount(), 2);
+
+    CRunOutput first, second;
+    ASSERT_TRUE(first.Create(bin));
+    ASSERT_TRUE(second.Create(hex));
+    ASSERT_TRUE(WriteAll(first, "new bin"));
+    ASSERT_TRUE(WriteAll(second, "new hex"));
+    ASSERT_TRUE(first.Close() && second.Close());
+    EXPECT_EQ(ReadFileBytes(bin), "older bin");
+    ASSERT_TRUE(first.Commit()) << first.ErrorText();
+    ASSERT_TRUE(second.Commit()) << second.ErrorText();
+    EXPECT_FALSE(first.Commit()) << "put in place once";
+    EXPECT_EQ(ReadFileBytes(bin), "new bin");
+    EXPECT_EQ(ReadFileBytes(hex), "new hex");
+    EXPECT_EQ(dir.EntryCount(), 2);
+}
+
 TEST(RunOutput, PermissionsFollowWhatTheOutputHolds)
 {
     TempDir dir;
@@ -73,14 +106,17 @@ TEST(RunOutput, PermissionsFollowWhatTheOutputHolds)
     chmod(shared.c_str(), 0640);
     const std::string secret = dir.Write("secret.txt", "x");
     chmod(secret.c_str(), 0644);
+    const std::string readOnly = dir.Write("read-only.txt", "x");
+    chmod(readOnly.c_str(), 0444);
     struct Case
     {
         std::string path;
         OutputAccess access;
         unsigned expected;
     } cases[] = {
-        {shared, OutputAccess::Normal, 0640},  // a replaced file keeps its permissions
-        {secret, OutputAccess::Private, 0600}, // decrypted data is narrowed to the owner
+        {shared, OutputAccess::Normal, 0640},   // a replaced file keeps its permissions
+        {readOnly, OutputAccess::Normal, 0444}, // also where they do not let its owner write
+        {secret, OutputAccess::Private, 0600},  // decrypted data is narrowed to the owner
         {dir.File("new.key"), OutputAccess::Private, 0600},
     };
     for (const Case& c : cases) {
