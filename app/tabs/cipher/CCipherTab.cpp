@@ -74,28 +74,20 @@ struct CCipherTab::Run
 };
 
 /** The run's reports, carried to the GUI thread (and dropped once the page has ended). */
-class CCipherTab::Report : public ICipherJobReport
+class CCipherTab::Report : public CWorkerRunReportOf<ICipherJobReport>
 {
 public:
-    Report(CCipherTab& page, const CWorker& worker) : m_page(page), m_worker(worker), m_shared(worker) {}
-    void SetStatus(const std::string& text) override { m_shared.SetStatus(text); }
-    void SetProgress(int percentage) override { m_shared.SetProgress(percentage); }
-    bool ShowMessage(const std::string& text, RunMessage kind) override { return m_shared.ShowMessage(text, kind); }
-    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
-    {
-        m_shared.ShowFilesInFolder(folder, files);
-    }
-    const tessarin::sys::Event& CancelEvent() const override { return m_shared.CancelEvent(); }
+    Report(CCipherTab& page, const CWorker& worker) : CWorkerRunReportOf(worker), m_page(page) {}
     void ResetRows() override
     {
         CCipherTab* page = &m_page;
-        m_worker.OnGui([page] { page->ResetResults(); });
+        Worker().OnGui([page] { page->ResetResults(); });
     }
     void SetRowResult(const CipherTableRow* cipher, std::string* text, std::uint32_t state) override
     {
         CCipherTab* page = &m_page;
         const bool hasText = text != nullptr;
-        m_worker.Post([page, cipher, hasText, value = hasText ? std::move(*text) : std::string(), state]() mutable {
+        Worker().Post([page, cipher, hasText, value = hasText ? std::move(*text) : std::string(), state]() mutable {
             const int row = page->FindRow(cipher);
             if (row < 0)
                 return;
@@ -107,8 +99,6 @@ public:
 
 private:
     CCipherTab& m_page;
-    const CWorker& m_worker;
-    CWorkerRunReport m_shared;
 };
 
 CCipherTab::~CCipherTab() = default;

@@ -488,28 +488,19 @@ struct CHashTab::Run
 };
 
 /** The runs' reports, carried to the GUI thread (and dropped once the page has ended). */
-class CHashTab::Report : public IHashReport
+class CHashTab::Report : public CWorkerRunReportOf<IHashReport>
 {
 public:
-    Report(CHashTab& page, const CWorker& worker) : m_page(page), m_worker(worker), m_common(worker) {}
-    void SetStatus(const std::string& text) override { m_common.SetStatus(text); }
-    void SetProgress(int percentage) override { m_common.SetProgress(percentage); }
-    bool ShowMessage(const std::string& text, RunMessage kind) override { return m_common.ShowMessage(text, kind); }
-    void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
-    {
-        m_common.ShowFilesInFolder(folder, files);
-    }
-    const tessarin::sys::Event& CancelEvent() const override { return m_common.CancelEvent(); }
-
+    Report(CHashTab& page, const CWorker& worker) : CWorkerRunReportOf(worker), m_page(page) {}
     void ClearRowResults() override
     {
         CHashTab* page = &m_page;
-        m_worker.Post([page] { page->ResetResults(); });
+        Worker().Post([page] { page->ResetResults(); });
     }
     void SetRowResult(const HashAlgorithmEntry* row, const std::string& text, std::uint32_t state) override
     {
         CHashTab* page = &m_page;
-        m_worker.Post([page, id = row->id, text, state] {
+        Worker().Post([page, id = row->id, text, state] {
             const int index = page->FindRowById(id);
             if (index < 0)
                 return;
@@ -521,7 +512,7 @@ public:
     std::optional<std::string> AskRootFolder(const std::string& root, const std::string& title) override
     {
         CHashTab* page = &m_page;
-        return m_worker.OnGui(
+        return Worker().OnGui(
             [page, root, title]() -> std::optional<std::string> {
                 CFolderBrowser browser;
                 page->ChangeBusyCount(true);
@@ -536,8 +527,6 @@ public:
 
 private:
     CHashTab& m_page;
-    const CWorker& m_worker;
-    CWorkerRunReport m_common;
 };
 
 void CHashTab::StartCommand(int commandId)
