@@ -511,6 +511,9 @@ void CMainDialog::OnCommand(int id, int code)
         if (code == BN_CLICKED)
             ShowFolderFilters();
         return;
+    case IDCANCEL:
+        // Escape: a main window stays open on Linux; the title bar's close button ends the program.
+        return;
     default:
         CDialogBase::OnCommand(id, code);
     }

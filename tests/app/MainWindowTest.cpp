@@ -15,6 +15,7 @@
 #include "platform/ui/StatusBarWidget.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
+#include "resources/pages/HashPageIds.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
@@ -410,6 +412,40 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
     EXPECT_FALSE(page.IsBusy());
     EXPECT_EQ(page.commandsEnabled, 1);
     EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// Escape leaves the main window open, from the input box and from a page's list alike; a dialog it opens
+// still closes on Escape, and the title bar's close button still ends the main window.
+TEST_F(MainWindow, EscapeClosesDialogsButNotTheMainWindow)
+{
+    auto dialog = Start();
+    QWidget* window = dialog->GetWindow();
+    QWidget* list = dialog->HashTab().GetDlgItem(IDC_HASH_LIST);
+    ASSERT_NE(list, nullptr);
+    for (QWidget* target : {static_cast<QWidget*>(Combo(*dialog, IDC_INPUT_TEXT)->lineEdit()), list}) {
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->GetWindow(), window) << target->objectName().toStdString();
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    bool filtersClosed = false;
+    QTimer::singleShot(0, [&filtersClosed] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QPointer<QWidget> guard(box);
+        QTest::keyClick(box->findChild<QLineEdit*>("id_1307"), Qt::Key_Escape);
+        filtersClosed = !guard || !guard->isVisible();
+        if (!filtersClosed)
+            guard->findChild<QAbstractButton*>("id_2")->click();
+    });
+    ChooseType(*dialog, 1);
+    QTest::mouseClick(dialog->GetDlgItemAs<QAbstractButton>(IDC_FOLDER_FILTERS), Qt::LeftButton);
+    EXPECT_TRUE(filtersClosed) << "the Folders Filters dialog closes on Escape";
+    EXPECT_TRUE(window->isVisible());
+
+    window->close();
+    EXPECT_EQ(dialog->GetWindow(), nullptr) << "the close button ends the main window";
 }
 
 // The settings file keeps typed inputs: it is the owner's alone, also when an earlier file was readable by all.
