@@ -470,11 +470,10 @@ void CMainDialog::OnSizing(QSize& proposed)
 {
     QWidget* window = GetWindow();
     QWidget* tabs = GetDlgItem(IDC_TABS);
-    if (!window || !tabs)
+    if (!window || !tabs || !m_tabHost)
         return;
-    // Room for the largest page, the input group and the status bar.
-    auto* tabWidget = qobject_cast<QTabWidget*>(tabs);
-    QSize page = tabWidget ? tabWidget->minimumSizeHint() : QSize();
+    // Room for the largest page whole, the input group and the status bar.
+    const QSize page = m_tabHost->GetMinimumSize();
     const int statusHeight = m_statusBar && m_statusBar->GetWindow() ? m_statusBar->GetWindow()->height() : 0;
     const int minWidth = page.width() + 2 * tabs->x();
     const int minHeight = tabs->y() + page.height() + kMargin + statusHeight;

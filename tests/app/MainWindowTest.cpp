@@ -279,8 +279,9 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_EQ(dialog->GetOptions()->FolderDirectoriesExcludeFilters, "a*");
     DropOnInput(*dialog, {m_fileA, m_fileB});
 
-    // A place and size that fit the screen, as the user left them.
-    const QRect placed(10, 40, 760, 540);
+    // A size as the user left it, no smaller than the window allows. The offscreen screen is smaller than the
+    // window, so the window stays in the screen's corner, inside the 2-pixel frame.
+    const QRect placed(QPoint(2, 2), dialog->GetWindow()->minimumSize() + QSize(19, 13));
     dialog->GetWindow()->setGeometry(placed);
     QCoreApplication::processEvents();
 
@@ -446,6 +447,39 @@ TEST_F(MainWindow, EscapeClosesDialogsButNotTheMainWindow)
 
     window->close();
     EXPECT_EQ(dialog->GetWindow(), nullptr) << "the close button ends the main window";
+}
+
+// The window cannot be made smaller than its largest page: at its minimum size every control of every page lies
+// inside the page's visible area.
+TEST_F(MainWindow, MinimumSizeKeepsEveryPageWhole)
+{
+    auto dialog = Start();
+    QWidget* window = dialog->GetWindow();
+    const QSize minimum = window->minimumSize();
+    EXPECT_GE(window->width(), minimum.width()) << "the first size is no smaller than the minimum";
+    EXPECT_GE(window->height(), minimum.height());
+    window->resize(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), minimum);
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    EXPECT_TRUE(window->rect().contains(tabs->geometry())) << "the tabs end inside the window";
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QWidget* page = dialog->GetTabHost()->GetShownPage();
+        ASSERT_NE(page, nullptr);
+        QWidget* area = page->parentWidget();
+        const QRect visible = area->rect() & QRect(area->mapFrom(window, QPoint(0, 0)), window->size());
+        // Every control the page shows, the buttons at its bottom and right edges among them.
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisibleTo(page))
+                continue;
+            const QRect place(control->mapTo(area, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(visible.contains(place))
+                << tabs->tabText(i).toStdString() << ": " << control->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(dialog->CloseDefault());
 }
 
 // The settings file keeps typed inputs: it is the owner's alone, also when an earlier file was readable by all.
