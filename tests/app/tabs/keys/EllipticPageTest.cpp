@@ -6,13 +6,11 @@
 #include "data/CFileDataProvider.h"
 #include "publickey/KeyConversions.h"
 #include "resources/pages/EllipticPageIds.h"
-#include "tests/app/tabs/keys/KeyPageTestSupport.h"
 #include "tests/app/tabs/keys/EllipticFixtures.h"
+#include "tests/app/tabs/keys/KeyPageTestSupport.h"
 #include "tests/support/EcdsaSignatureDer.h"
 
 #include <QPlainTextEdit>
-
-#include <regex>
 
 namespace {
 
@@ -174,10 +172,8 @@ TEST_F(EllipticPage, SignAndVerifyAFolderForEachAlgorithmAndField)
         const std::vector<std::string> keys = GenerateKeys();
         const bool pem = c.algorithm == kEcdsa || c.algorithm == kEcnr;
         ASSERT_EQ(keys.size(), pem ? 6u : 4u);
-        const std::regex name(std::string("(Public|Private)Key_") + c.tag +
-                              "_\\d{4}(_\\d\\d){5}(\\.bin|\\.hex|_PEM\\.txt)");
         for (const std::string& key : keys) {
-            EXPECT_TRUE(std::regex_match(std::string(fs::path(key).filename()), name)) << key;
+            EXPECT_TRUE(IsKeyFileName(fs::path(key).filename().string(), std::string(c.tag) + "_")) << key;
             if (key.find("PrivateKey_") != std::string::npos) {
                 EXPECT_EQ(FileMode(key), 0600u) << key;
             }
