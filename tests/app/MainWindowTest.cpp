@@ -10,12 +10,16 @@
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/StatusBarWidget.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
+#include "resources/pages/Base64PageIds.h"
+#include "resources/pages/CipherPageIds.h"
 #include "resources/pages/HashPageIds.h"
+#include "resources/pages/RsaPageIds.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -480,6 +484,64 @@ TEST_F(MainWindow, MinimumSizeKeepsEveryPageWhole)
         }
     }
     EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// Every icon id the windows show loads, the report lists' menu icons among them, and each id has one source:
+// a page cannot give a shared id another look.
+TEST_F(MainWindow, EveryIconIdLoadsAndHasOneSource)
+{
+    const int used[] = {IDI_PROGRAM,
+                        IDI_HASH,
+                        IDI_OK,
+                        IDI_CIPHER,
+                        IDI_RSA,
+                        IDI_BASE64,
+                        IDI_CANCEL,
+                        IDI_DONATE,
+                        IDI_ABOUT,
+                        IDI_STRING_HEX,
+                        IDI_HEX_TO_STRING,
+                        IDI_STRING_TO_HEX,
+                        IDI_ELLIPTIC,
+                        IDI_SUBDIRECTORIES,
+                        IDI_FOLDER_FILTERS,
+                        110,
+                        111,
+                        112,
+                        113, // the report lists' Copy Selected, Copy All, Save Selected and Save All
+                        IDI_HASH_GENERATE,
+                        IDI_HASH_CHECK_ALL,
+                        IDI_HASH_UNCHECK_ALL,
+                        IDI_HASH_CHECK_SELECTED,
+                        IDI_HASH_UNCHECK_SELECTED,
+                        IDI_HASH_VERIFY,
+                        IDI_HASH_CANCEL,
+                        IDI_HASH_COPY_SELECTED,
+                        IDI_HASH_COPY_ALL,
+                        IDI_CIPHER_CHECK_ALL,
+                        IDI_CIPHER_UNCHECK_ALL,
+                        IDI_CIPHER_CHECK_SELECTED,
+                        IDI_CIPHER_UNCHECK_SELECTED,
+                        IDI_CIPHER_ENCODE,
+                        IDI_CIPHER_DECODE,
+                        IDI_CIPHER_CANCEL,
+                        IDI_CIPHER_COPY_SELECTED,
+                        IDI_CIPHER_COPY_ALL,
+                        IDI_BASE64_ENCODE,
+                        IDI_BASE64_DECODE,
+                        IDI_ENCODE,
+                        IDI_DECODE,
+                        IDI_VERIFY,
+                        IDI_SIGN,
+                        IDI_GENERATE,
+                        IDI_CONVERT_TO_PEM,
+                        IDI_CONVERT_TO_DER,
+                        IDI_KEYS_INFO};
+    for (int id : used)
+        EXPECT_FALSE(LoadIconById(id).isNull()) << "icon " << id;
+    EXPECT_TRUE(RegisterProgramResources()) << "registering again meets the same source for every id";
+    EXPECT_FALSE(RegisterIcon(IDI_UNCHECK_ALL, "theme:edit-clear")) << "a second source for an id is refused";
+    EXPECT_TRUE(RegisterIcon(IDI_UNCHECK_ALL, ":/icons/uncheckall.svg"));
 }
 
 // The settings file keeps typed inputs: it is the owner's alone, also when an earlier file was readable by all.
