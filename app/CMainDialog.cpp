@@ -470,11 +470,10 @@ void CMainDialog::OnSizing(QSize& proposed)
 {
     QWidget* window = GetWindow();
     QWidget* tabs = GetDlgItem(IDC_TABS);
-    if (!window || !tabs)
+    if (!window || !tabs || !m_tabHost)
         return;
-    // Room for the largest page, the input group and the status bar.
-    auto* tabWidget = qobject_cast<QTabWidget*>(tabs);
-    QSize page = tabWidget ? tabWidget->minimumSizeHint() : QSize();
+    // Room for the largest page whole, the input group and the status bar.
+    const QSize page = m_tabHost->GetMinimumSize();
     const int statusHeight = m_statusBar && m_statusBar->GetWindow() ? m_statusBar->GetWindow()->height() : 0;
     const int minWidth = page.width() + 2 * tabs->x();
     const int minHeight = tabs->y() + page.height() + kMargin + statusHeight;
@@ -510,6 +509,9 @@ void CMainDialog::OnCommand(int id, int code)
     case IDC_FOLDER_FILTERS:
         if (code == BN_CLICKED)
             ShowFolderFilters();
+        return;
+    case IDCANCEL:
+        // Escape: a main window stays open on Linux; the title bar's close button ends the program.
         return;
     default:
         CDialogBase::OnCommand(id, code);

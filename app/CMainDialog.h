@@ -7,8 +7,8 @@
 #include "app/ITabHost.h"
 #include "app/tabs/base64/CBase64Tab.h"
 #include "app/tabs/cipher/CCipherTab.h"
-#include "app/tabs/keys/CEllipticTab.h"
 #include "app/tabs/hash/CHashTab.h"
+#include "app/tabs/keys/CEllipticTab.h"
 #include "app/tabs/keys/CRsaTab.h"
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CControlToolTip.h"
@@ -89,7 +89,6 @@ protected:
 
     /** The working pages in tab order; they hear the input type and the drops on their area. */
     std::vector<CWorkingPage*> m_workingPages;
-    CCipherTab m_cipherTab{this};
 
 private:
     enum History
@@ -121,7 +120,6 @@ private:
 
     COptions m_options;
     std::string m_iniPath;
-    CBase64Tab m_base64Tab{this};
     std::unique_ptr<CStatusBarParts> m_statusBar;
     QPointer<QProgressBar> m_progress;
     QPointer<QTimer> m_folderCheck;
@@ -137,8 +135,10 @@ private:
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
 
-    // The working pages (destroyed before the members above).
+    // The working pages, last so that they are destroyed before the members above that their workers reach.
     CHashTab m_hashTab{this};
+    CCipherTab m_cipherTab{this};
     CRsaTab m_rsaTab{this};
     CEllipticTab m_ellipticTab{this};
+    CBase64Tab m_base64Tab{this};
 };

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::string_view kBodyEnd =
-    "\r\nPlease attach the generated dump file and provide the most possible details about the bugAll these details "
+    "\r\nPlease attach the saved crash report and provide the most possible details about the bugAll these details "
     "will be useful for a quicker bug correction\r\n\r\nThanks for the report\r\n";
 
 /** Percent-encoding of a mailto field: everything but the unreserved characters. */
@@ -42,9 +42,10 @@ std::string BuildBugReportMailLink(std::string_view mailAddress, std::string_vie
     return link;
 }
 
-std::string ProposedCrashDumpName(const std::string& executablePath)
+std::string ProposedCrashReportName(const std::string& executablePath)
 {
     std::string name = executablePath;
-    ReplaceFileExtension("dmp", name);
+    ReplaceFileExtension("txt", name);
+    name.insert(name.size() - 4, "-crash-report");
     return name;
 }

@@ -9,7 +9,7 @@
 
 /** The question shown when a report from an earlier run is found. */
 inline constexpr const char* kCrashReportQuestion =
-    "An exception has occurred.\r\nDo you want to save a crash dump file to report error to author ?";
+    "An exception has occurred.\r\nDo you want to save a crash report file to report error to author ?";
 inline constexpr const char* kCrashReportCaption = "Exception";
 inline constexpr const char* kCrashMailErrorText = "Error launching default mail client";
 
@@ -22,5 +22,6 @@ std::string BuildBugReportMailLink(std::string_view mailAddress, std::string_vie
                                    std::string_view shortVersion, std::uint64_t instructionAddress,
                                    std::string_view signature);
 
-/** The file name proposed for saving a report: the executable path with its extension replaced by "dmp". */
-std::string ProposedCrashDumpName(const std::string& executablePath);
+/** The file proposed for saving a report, a text file: "/usr/bin/tessarin" gives "/usr/bin/tessarin-crash-report.txt".
+ */
+std::string ProposedCrashReportName(const std::string& executablePath);

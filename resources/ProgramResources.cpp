@@ -74,27 +74,47 @@ struct IconSource
     int id;
     const char* source;
 };
+// Every icon of the program, each id once: the pages and dialogs that show the same icon share its id.
 constexpr IconSource kIcons[] = {
     {IDI_PROGRAM, ":/icons/tessarin.svg"},
     {IDI_HASH, ":/icons/hash.svg"},
     {IDI_OK, ":/icons/ok.svg"},
+    {IDI_UNCHECK_ALL, ":/icons/uncheckall.svg"},
+    {IDI_CHECK_SELECTED, ":/icons/checkselected.svg"},
+    {IDI_UNCHECK_SELECTED, ":/icons/uncheckselected.svg"},
+    {IDI_LIST_COPY_SELECTED, ":/icons/copy.svg"},
+    {IDI_LIST_COPY_ALL, ":/icons/copy.svg"},
+    {IDI_LIST_SAVE_SELECTED, ":/icons/save.svg"},
+    {IDI_LIST_SAVE_ALL, ":/icons/save.svg"},
     {IDI_CIPHER, ":/icons/cipher.svg"},
+    {IDI_ENCODE, ":/icons/encode.svg"},
+    {IDI_DECODE, ":/icons/decode.svg"},
+    {IDI_VERIFY, ":/icons/verify.svg"},
     {IDI_RSA, ":/icons/rsa.svg"},
     {IDI_BASE64, ":/icons/base64.svg"},
+    {IDI_SIGN, ":/icons/sign.svg"},
+    {IDI_GENERATE, ":/icons/generate.svg"},
     {IDI_CANCEL, ":/icons/cancel.svg"},
     {IDI_DONATE, ":/icons/donate.svg"},
     {IDI_ABOUT, ":/icons/about.svg"},
     {IDI_STRING_HEX, ":/icons/stringhex.svg"},
     {IDI_HEX_TO_STRING, ":/icons/fromhex.svg"},
     {IDI_STRING_TO_HEX, ":/icons/tohex.svg"},
+    {IDI_CONVERT_TO_PEM, ":/icons/topem.svg"},
+    {IDI_CONVERT_TO_DER, ":/icons/toder.svg"},
+    {IDI_HASH_LIST_COPY_SELECTED, ":/icons/copy.svg"},
+    {IDI_HASH_LIST_COPY_ALL, ":/icons/copy.svg"},
+    {IDI_CIPHER_LIST_COPY_SELECTED, ":/icons/copy.svg"},
+    {IDI_CIPHER_LIST_COPY_ALL, ":/icons/copy.svg"},
     {IDI_ELLIPTIC, ":/icons/elliptic.svg"},
     {IDI_SUBDIRECTORIES, ":/icons/subfolders.svg"},
     {IDI_FOLDER_FILTERS, ":/icons/filters.svg"},
+    {IDI_KEYS_INFO, ":/icons/keysinfo.svg"},
 };
 
 } // namespace
 
-void RegisterProgramResources()
+bool RegisterProgramResources()
 {
     // The icons are compiled into this static library; make sure the linker keeps them.
     Q_INIT_RESOURCE(resources);
@@ -107,6 +127,8 @@ void RegisterProgramResources()
     RegisterRsaPageResources();
     RegisterEllipticPageResources();
     RegisterBase64PageResources();
+    bool iconsAccepted = true;
     for (const IconSource& icon : kIcons)
-        RegisterIcon(icon.id, icon.source);
+        iconsAccepted = RegisterIcon(icon.id, icon.source) && iconsAccepted;
+    return iconsAccepted;
 }

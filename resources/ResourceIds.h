@@ -13,22 +13,43 @@ inline constexpr int IDD_STRING_HEX = 129;
 inline constexpr int IDD_ELLIPTIC = 139;
 inline constexpr int IDD_FOLDER_FILTERS = 143;
 
-// Icons.
+// Icons: one id per icon, shared by every window that shows it (the pages' own names for them are these ids).
 inline constexpr int IDI_PROGRAM = 102;
-inline constexpr int IDI_HASH = 104;
-inline constexpr int IDI_OK = 105;
+inline constexpr int IDI_HASH = 104; // also the Hash page's Generate
+inline constexpr int IDI_OK = 105;   // also Check All
+inline constexpr int IDI_UNCHECK_ALL = 106;
+inline constexpr int IDI_CHECK_SELECTED = 107;
+inline constexpr int IDI_UNCHECK_SELECTED = 108;
+// The report lists' own menu items: Copy Selected, Copy All, Save Selected, Save All.
+inline constexpr int IDI_LIST_COPY_SELECTED = 110;
+inline constexpr int IDI_LIST_COPY_ALL = 111;
+inline constexpr int IDI_LIST_SAVE_SELECTED = 112;
+inline constexpr int IDI_LIST_SAVE_ALL = 113;
 inline constexpr int IDI_CIPHER = 115;
+inline constexpr int IDI_ENCODE = 116;
+inline constexpr int IDI_DECODE = 117;
+inline constexpr int IDI_VERIFY = 118;
 inline constexpr int IDI_RSA = 120;
 inline constexpr int IDI_BASE64 = 122;
+inline constexpr int IDI_SIGN = 123;
+inline constexpr int IDI_GENERATE = 124;
 inline constexpr int IDI_CANCEL = 125;
 inline constexpr int IDI_DONATE = 127;
 inline constexpr int IDI_ABOUT = 128;
 inline constexpr int IDI_STRING_HEX = 130;
 inline constexpr int IDI_HEX_TO_STRING = 131;
 inline constexpr int IDI_STRING_TO_HEX = 132;
+inline constexpr int IDI_CONVERT_TO_PEM = 133;
+inline constexpr int IDI_CONVERT_TO_DER = 134;
+// The Hash and Cipher pages' own copy items in the list menu.
+inline constexpr int IDI_HASH_LIST_COPY_SELECTED = 135;
+inline constexpr int IDI_HASH_LIST_COPY_ALL = 136;
+inline constexpr int IDI_CIPHER_LIST_COPY_SELECTED = 137;
+inline constexpr int IDI_CIPHER_LIST_COPY_ALL = 138;
 inline constexpr int IDI_ELLIPTIC = 140;
 inline constexpr int IDI_SUBDIRECTORIES = 141;
 inline constexpr int IDI_FOLDER_FILTERS = 142;
+inline constexpr int IDI_KEYS_INFO = 146;
 
 // Controls of the main window (template 101).
 inline constexpr int IDC_INPUT_TYPE = 1001;

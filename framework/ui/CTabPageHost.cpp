@@ -71,10 +71,9 @@ int CTabPageHost::AddPage(const TabPageEntry& entry, const std::string& title, i
     if (page) {
         m_largest = m_largest.expandedTo(page->size());
         const int frame = 2 * m_tab->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
-        const QSize needed(m_largest.width() + frame,
-                           m_largest.height() + m_tab->tabBar()->sizeHint().height() + frame);
-        m_tab->setGeometry(margin, m_topOffset + margin, std::max(needed.width(), m_tab->width()),
-                           std::max(needed.height(), m_tab->height()));
+        m_needed = QSize(m_largest.width() + frame, m_largest.height() + m_tab->tabBar()->sizeHint().height() + frame);
+        m_tab->setGeometry(margin, m_topOffset + margin, std::max(m_needed.width(), m_tab->width()),
+                           std::max(m_needed.height(), m_tab->height()));
     }
     if (m_pages.size() == 1) {
         m_tab->setCurrentIndex(index);

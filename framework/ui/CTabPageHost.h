@@ -49,6 +49,8 @@ public:
     bool DestroyPages();
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    /** The tab control's size that shows the largest page whole, below its tabs and inside its frame. */
+    QSize GetMinimumSize() const { return m_needed; }
     QWidget* GetShownPage() const { return m_shown; }
     QTabWidget* GetTabControl() const { return m_tab; }
 
@@ -62,6 +64,7 @@ private:
     QPointer<QTabWidget> m_tab;
     int m_topOffset;
     QSize m_largest;
+    QSize m_needed;
     QPointer<QWidget> m_shown;
     std::vector<TabPageEntry> m_pages;
     std::vector<QPointer<QWidget>> m_holders;

@@ -34,10 +34,10 @@ void ReportCrash(const tessarin::sys::CrashReport& report, const CrashReportOffe
     }
 
     FileDialogRequest request;
-    request.filters = {{"CrashDump (.dmp)", "*.dmp"}, {"All(*.*)", "*.*"}};
+    request.filters = {{"Crash report (.txt)", "*.txt"}, {"All(*.*)", "*.*"}};
     request.filterIndex = 1;
-    request.defaultExtension = "dmp";
-    request.initialPath = ProposedCrashDumpName(offer.executablePath);
+    request.defaultExtension = "txt";
+    request.initialPath = ProposedCrashReportName(offer.executablePath);
     request.overwritePrompt = true;
     std::string path;
     if (ShowSaveFileDialog(request, path)) {

@@ -16,10 +16,11 @@ std::map<int, std::string>& Sources()
 }
 } // namespace
 
-void RegisterIcon(int id, const char* source)
+bool RegisterIcon(int id, const char* source)
 {
     std::lock_guard lock(g_lock);
-    Sources()[id] = source ? source : "";
+    const auto [it, added] = Sources().emplace(id, source ? source : "");
+    return added || it->second == (source ? source : "");
 }
 
 QIcon LoadIconById(int id)

@@ -2,6 +2,8 @@
 // Control ids of the "Cipher" page (template 114) and the icons it uses.
 #pragma once
 
+#include "resources/ResourceIds.h"
+
 inline constexpr int IDC_CIPHER_CHECK_ALL = 1011;
 inline constexpr int IDC_CIPHER_UNCHECK_ALL = 1012;
 inline constexpr int IDC_CIPHER_CHECK_SELECTED = 1013;
@@ -34,12 +36,12 @@ inline constexpr int IDC_CIPHER_LENGTH_NOTE = 1040;
 inline constexpr int IDC_CIPHER_OUTPUT_INPUT_MODE = 1303;
 inline constexpr int IDC_CIPHER_PADDING = 1087;
 
-inline constexpr int IDI_CIPHER_CHECK_ALL = 105;
-inline constexpr int IDI_CIPHER_UNCHECK_ALL = 106;
-inline constexpr int IDI_CIPHER_CHECK_SELECTED = 107;
-inline constexpr int IDI_CIPHER_UNCHECK_SELECTED = 108;
-inline constexpr int IDI_CIPHER_ENCODE = 116;
-inline constexpr int IDI_CIPHER_DECODE = 117;
-inline constexpr int IDI_CIPHER_CANCEL = 125;
-inline constexpr int IDI_CIPHER_COPY_SELECTED = 137;
-inline constexpr int IDI_CIPHER_COPY_ALL = 138;
+inline constexpr int IDI_CIPHER_CHECK_ALL = IDI_OK;
+inline constexpr int IDI_CIPHER_UNCHECK_ALL = IDI_UNCHECK_ALL;
+inline constexpr int IDI_CIPHER_CHECK_SELECTED = IDI_CHECK_SELECTED;
+inline constexpr int IDI_CIPHER_UNCHECK_SELECTED = IDI_UNCHECK_SELECTED;
+inline constexpr int IDI_CIPHER_ENCODE = IDI_ENCODE;
+inline constexpr int IDI_CIPHER_DECODE = IDI_DECODE;
+inline constexpr int IDI_CIPHER_CANCEL = IDI_CANCEL;
+inline constexpr int IDI_CIPHER_COPY_SELECTED = IDI_CIPHER_LIST_COPY_SELECTED;
+inline constexpr int IDI_CIPHER_COPY_ALL = IDI_CIPHER_LIST_COPY_ALL;

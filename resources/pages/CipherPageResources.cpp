@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/DialogTemplate.h"
-#include "platform/ui/Icons.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/CipherPageIds.h"
 #include "resources/pages/PageResources.h"
@@ -63,28 +62,9 @@ constexpr ControlTemplate kCipherControls[] = {
 
 constexpr DialogTemplate kCipher{"Cipher", 431, 285, d::Child, kCipherControls};
 
-struct IconSource
-{
-    int id;
-    const char* source;
-};
-// Registered unless another page has registered the same icons first.
-constexpr IconSource kIcons[] = {
-    {IDI_CIPHER_UNCHECK_ALL, ":/icons/uncheckall.svg"},
-    {IDI_CIPHER_CHECK_SELECTED, ":/icons/checkselected.svg"},
-    {IDI_CIPHER_UNCHECK_SELECTED, ":/icons/uncheckselected.svg"},
-    {IDI_CIPHER_ENCODE, ":/icons/encode.svg"},
-    {IDI_CIPHER_DECODE, ":/icons/decode.svg"},
-    {IDI_CIPHER_COPY_SELECTED, ":/icons/copy.svg"},
-    {IDI_CIPHER_COPY_ALL, ":/icons/copy.svg"},
-};
-
 } // namespace
 
 void RegisterCipherPageResources()
 {
     RegisterDialogTemplate(IDD_CIPHER, kCipher);
-    for (const IconSource& icon : kIcons)
-        if (LoadIconById(icon.id).isNull())
-            RegisterIcon(icon.id, icon.source);
 }

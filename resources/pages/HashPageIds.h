@@ -2,6 +2,8 @@
 // Control ids of the "Hash / Sum / CRC" page (template 103) and the icons it uses.
 #pragma once
 
+#include "resources/ResourceIds.h"
+
 inline constexpr int IDC_HASH_GENERATE = 1;
 inline constexpr int IDC_HASH_USE_HMAC = 1007;
 inline constexpr int IDC_HASH_HMAC_KEY = 1008;
@@ -38,12 +40,12 @@ inline constexpr int IDC_HASH_CRC_REFIN = 1339;
 inline constexpr int IDC_HASH_CRC_REFOUT = 1340;
 inline constexpr int IDC_HASH_CRC_XOROUT = 1341;
 
-inline constexpr int IDI_HASH_GENERATE = 104;
-inline constexpr int IDI_HASH_CHECK_ALL = 105;
-inline constexpr int IDI_HASH_UNCHECK_ALL = 106;
-inline constexpr int IDI_HASH_CHECK_SELECTED = 107;
-inline constexpr int IDI_HASH_UNCHECK_SELECTED = 108;
-inline constexpr int IDI_HASH_VERIFY = 118;
-inline constexpr int IDI_HASH_CANCEL = 125;
-inline constexpr int IDI_HASH_COPY_SELECTED = 135;
-inline constexpr int IDI_HASH_COPY_ALL = 136;
+inline constexpr int IDI_HASH_GENERATE = IDI_HASH;
+inline constexpr int IDI_HASH_CHECK_ALL = IDI_OK;
+inline constexpr int IDI_HASH_UNCHECK_ALL = IDI_UNCHECK_ALL;
+inline constexpr int IDI_HASH_CHECK_SELECTED = IDI_CHECK_SELECTED;
+inline constexpr int IDI_HASH_UNCHECK_SELECTED = IDI_UNCHECK_SELECTED;
+inline constexpr int IDI_HASH_VERIFY = IDI_VERIFY;
+inline constexpr int IDI_HASH_CANCEL = IDI_CANCEL;
+inline constexpr int IDI_HASH_COPY_SELECTED = IDI_HASH_LIST_COPY_SELECTED;
+inline constexpr int IDI_HASH_COPY_ALL = IDI_HASH_LIST_COPY_ALL;

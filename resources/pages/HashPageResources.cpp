@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/DialogTemplate.h"
-#include "platform/ui/Icons.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/HashPageIds.h"
 #include "resources/pages/HashVerifyResultsIds.h"
@@ -72,19 +71,6 @@ constexpr ControlTemplate kHashControls[] = {
 
 constexpr DialogTemplate kHash{"Hash / Sum / CRC", 431, 358, d::Child, kHashControls};
 
-struct IconSource
-{
-    int id;
-    const char* source;
-};
-// The desktop theme's icons where the program has none of its own (Check All is the program's OK icon, Verify
-// comes with the RSA page's, Cancel with the program's).
-constexpr IconSource kIcons[] = {
-    {IDI_HASH_UNCHECK_ALL, "theme:edit-clear"},       {IDI_HASH_CHECK_SELECTED, "theme:object-select"},
-    {IDI_HASH_UNCHECK_SELECTED, "theme:list-remove"}, {IDI_HASH_VERIFY, ":/icons/verify.svg"},
-    {IDI_HASH_COPY_SELECTED, "theme:edit-copy"},      {IDI_HASH_COPY_ALL, "theme:edit-copy"},
-};
-
 // "Hash Verifying Results" (template 144, also the key pages' signature results): one list filling the window.
 constexpr ControlTemplate kVerifyResultsControls[] = {
     {ControlKind::ListView, IDC_VERIFY_RESULTS_LIST, nullptr, 0, 0, 481, 293, style::TabStop | style::GridLines},
@@ -98,8 +84,5 @@ constexpr DialogTemplate kVerifyResults{"Hash Verifying Results", 481, 293,
 void RegisterHashPageResources()
 {
     RegisterDialogTemplate(IDD_HASH, kHash);
-    for (const IconSource& icon : kIcons)
-        if (LoadIconById(icon.id).isNull())
-            RegisterIcon(icon.id, icon.source);
     RegisterDialogTemplate(IDD_VERIFY_RESULTS, kVerifyResults);
 }

@@ -3,20 +3,11 @@
 // signature verification results.
 #pragma once
 
+#include "resources/ResourceIds.h"
 #include "resources/pages/HashVerifyResultsIds.h"
 
 // Dialog templates.
 inline constexpr int IDD_KEYS_INFO = 145;
-
-// Icons of the key pages' buttons.
-inline constexpr int IDI_ENCODE = 116;
-inline constexpr int IDI_DECODE = 117;
-inline constexpr int IDI_VERIFY = 118;
-inline constexpr int IDI_SIGN = 123;
-inline constexpr int IDI_GENERATE = 124;
-inline constexpr int IDI_CONVERT_TO_PEM = 133;
-inline constexpr int IDI_CONVERT_TO_DER = 134;
-inline constexpr int IDI_KEYS_INFO = 146;
 
 // Controls of "Keys Info" (template 145).
 inline constexpr int IDC_KEYS_INFO_TEXT = 1333;

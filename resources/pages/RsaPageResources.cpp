@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/DialogTemplate.h"
-#include "platform/ui/Icons.h"
 #include "resources/pages/PageResources.h"
 #include "resources/pages/RsaPageIds.h"
 
@@ -77,24 +76,10 @@ constexpr ControlTemplate kKeysInfoControls[] = {
 constexpr DialogTemplate kRsa{"Rsa (OAEP SHA1)", 424, 321, d::Child, kRsaControls};
 constexpr DialogTemplate kKeysInfo{"Keys Info", 318, 221, d::SystemMenu | d::Resizable, kKeysInfoControls};
 
-struct IconSource
-{
-    int id;
-    const char* source;
-};
-constexpr IconSource kIcons[] = {
-    {IDI_ENCODE, ":/icons/encode.svg"},        {IDI_DECODE, ":/icons/decode.svg"},
-    {IDI_VERIFY, ":/icons/verify.svg"},        {IDI_SIGN, ":/icons/sign.svg"},
-    {IDI_GENERATE, ":/icons/generate.svg"},    {IDI_CONVERT_TO_PEM, ":/icons/topem.svg"},
-    {IDI_CONVERT_TO_DER, ":/icons/toder.svg"}, {IDI_KEYS_INFO, ":/icons/keysinfo.svg"},
-};
-
 } // namespace
 
 void RegisterRsaPageResources()
 {
     RegisterDialogTemplate(119, kRsa);
     RegisterDialogTemplate(IDD_KEYS_INFO, kKeysInfo);
-    for (const IconSource& icon : kIcons)
-        RegisterIcon(icon.id, icon.source);
 }

@@ -10,11 +10,16 @@
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/StatusBarWidget.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
+#include "resources/pages/Base64PageIds.h"
+#include "resources/pages/CipherPageIds.h"
+#include "resources/pages/HashPageIds.h"
+#include "resources/pages/RsaPageIds.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -25,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
@@ -277,8 +283,9 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_EQ(dialog->GetOptions()->FolderDirectoriesExcludeFilters, "a*");
     DropOnInput(*dialog, {m_fileA, m_fileB});
 
-    // A place and size that fit the screen, as the user left them.
-    const QRect placed(10, 40, 760, 540);
+    // A size as the user left it, no smaller than the window allows. The offscreen screen is smaller than the
+    // window, so the window stays in the screen's corner, inside the 2-pixel frame.
+    const QRect placed(QPoint(2, 2), dialog->GetWindow()->minimumSize() + QSize(19, 13));
     dialog->GetWindow()->setGeometry(placed);
     QCoreApplication::processEvents();
 
@@ -410,6 +417,131 @@ TEST_F(MainWindow, ClosingIsRefusedWhileAPageWorks)
     EXPECT_FALSE(page.IsBusy());
     EXPECT_EQ(page.commandsEnabled, 1);
     EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// Escape leaves the main window open, from the input box and from a page's list alike; a dialog it opens
+// still closes on Escape, and the title bar's close button still ends the main window.
+TEST_F(MainWindow, EscapeClosesDialogsButNotTheMainWindow)
+{
+    auto dialog = Start();
+    QWidget* window = dialog->GetWindow();
+    QWidget* list = dialog->HashTab().GetDlgItem(IDC_HASH_LIST);
+    ASSERT_NE(list, nullptr);
+    for (QWidget* target : {static_cast<QWidget*>(Combo(*dialog, IDC_INPUT_TEXT)->lineEdit()), list}) {
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->GetWindow(), window) << target->objectName().toStdString();
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    bool filtersClosed = false;
+    QTimer::singleShot(0, [&filtersClosed] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QPointer<QWidget> guard(box);
+        QTest::keyClick(box->findChild<QLineEdit*>("id_1307"), Qt::Key_Escape);
+        filtersClosed = !guard || !guard->isVisible();
+        if (!filtersClosed)
+            guard->findChild<QAbstractButton*>("id_2")->click();
+    });
+    ChooseType(*dialog, 1);
+    QTest::mouseClick(dialog->GetDlgItemAs<QAbstractButton>(IDC_FOLDER_FILTERS), Qt::LeftButton);
+    EXPECT_TRUE(filtersClosed) << "the Folders Filters dialog closes on Escape";
+    EXPECT_TRUE(window->isVisible());
+
+    window->close();
+    EXPECT_EQ(dialog->GetWindow(), nullptr) << "the close button ends the main window";
+}
+
+// The window cannot be made smaller than its largest page: at its minimum size every control of every page lies
+// inside the page's visible area.
+TEST_F(MainWindow, MinimumSizeKeepsEveryPageWhole)
+{
+    auto dialog = Start();
+    QWidget* window = dialog->GetWindow();
+    const QSize minimum = window->minimumSize();
+    EXPECT_GE(window->width(), minimum.width()) << "the first size is no smaller than the minimum";
+    EXPECT_GE(window->height(), minimum.height());
+    window->resize(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), minimum);
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    EXPECT_TRUE(window->rect().contains(tabs->geometry())) << "the tabs end inside the window";
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QWidget* page = dialog->GetTabHost()->GetShownPage();
+        ASSERT_NE(page, nullptr);
+        QWidget* area = page->parentWidget();
+        const QRect visible = area->rect() & QRect(area->mapFrom(window, QPoint(0, 0)), window->size());
+        // Every control the page shows, the buttons at its bottom and right edges among them.
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisibleTo(page))
+                continue;
+            const QRect place(control->mapTo(area, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(visible.contains(place))
+                << tabs->tabText(i).toStdString() << ": " << control->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// Every icon id the windows show loads, the report lists' menu icons among them, and each id has one source:
+// a page cannot give a shared id another look.
+TEST_F(MainWindow, EveryIconIdLoadsAndHasOneSource)
+{
+    const int used[] = {IDI_PROGRAM,
+                        IDI_HASH,
+                        IDI_OK,
+                        IDI_CIPHER,
+                        IDI_RSA,
+                        IDI_BASE64,
+                        IDI_CANCEL,
+                        IDI_DONATE,
+                        IDI_ABOUT,
+                        IDI_STRING_HEX,
+                        IDI_HEX_TO_STRING,
+                        IDI_STRING_TO_HEX,
+                        IDI_ELLIPTIC,
+                        IDI_SUBDIRECTORIES,
+                        IDI_FOLDER_FILTERS,
+                        110,
+                        111,
+                        112,
+                        113, // the report lists' Copy Selected, Copy All, Save Selected and Save All
+                        IDI_HASH_GENERATE,
+                        IDI_HASH_CHECK_ALL,
+                        IDI_HASH_UNCHECK_ALL,
+                        IDI_HASH_CHECK_SELECTED,
+                        IDI_HASH_UNCHECK_SELECTED,
+                        IDI_HASH_VERIFY,
+                        IDI_HASH_CANCEL,
+                        IDI_HASH_COPY_SELECTED,
+                        IDI_HASH_COPY_ALL,
+                        IDI_CIPHER_CHECK_ALL,
+                        IDI_CIPHER_UNCHECK_ALL,
+                        IDI_CIPHER_CHECK_SELECTED,
+                        IDI_CIPHER_UNCHECK_SELECTED,
+                        IDI_CIPHER_ENCODE,
+                        IDI_CIPHER_DECODE,
+                        IDI_CIPHER_CANCEL,
+                        IDI_CIPHER_COPY_SELECTED,
+                        IDI_CIPHER_COPY_ALL,
+                        IDI_BASE64_ENCODE,
+                        IDI_BASE64_DECODE,
+                        IDI_ENCODE,
+                        IDI_DECODE,
+                        IDI_VERIFY,
+                        IDI_SIGN,
+                        IDI_GENERATE,
+                        IDI_CONVERT_TO_PEM,
+                        IDI_CONVERT_TO_DER,
+                        IDI_KEYS_INFO};
+    for (int id : used)
+        EXPECT_FALSE(LoadIconById(id).isNull()) << "icon " << id;
+    EXPECT_TRUE(RegisterProgramResources()) << "registering again meets the same source for every id";
+    EXPECT_FALSE(RegisterIcon(IDI_UNCHECK_ALL, "theme:edit-clear")) << "a second source for an id is refused";
+    EXPECT_TRUE(RegisterIcon(IDI_UNCHECK_ALL, ":/icons/uncheckall.svg"));
 }
 
 // The settings file keeps typed inputs: it is the owner's alone, also when an earlier file was readable by all.

@@ -404,16 +404,22 @@ TEST(CrashReport, NoAnswerEndsTheOfferForTheProcess)
     EXPECT_EQ(opened[0].rfind("mailto:bugs@example.org", 0), 0u) << opened[0];
     const auto requests = FileDialogSeam::Record();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].initialPath, "/opt/tessarin/tessarin.dmp");
+    // A text report, offered as one: no memory dump is spoken of.
+    EXPECT_EQ(requests[0].initialPath, "/opt/tessarin/tessarin-crash-report.txt");
+    EXPECT_EQ(requests[0].defaultExtension, "txt");
+    ASSERT_FALSE(requests[0].filters.empty());
+    EXPECT_EQ(requests[0].filters[0].second, "*.txt");
     EXPECT_EQ(MessageBoxSeam::Record()[0].caption, "Exception");
+    EXPECT_EQ(MessageBoxSeam::Record()[0].text,
+              "An exception has occurred.\r\nDo you want to save a crash report file to report error to author ?");
 
     // Yes and a file: the report is written there.
     TempDir dir;
     ResetCrashReportQuestion();
     MessageBoxSeam::SetNextAnswer(IDYES);
-    FileDialogSeam::SetNextAnswer({dir.File("crash.dmp")});
+    FileDialogSeam::SetNextAnswer({dir.File("crash.txt")});
     ReportCrash(report, offer);
-    EXPECT_EQ(ReadFileBytes(dir.File("crash.dmp")), "report text");
+    EXPECT_EQ(ReadFileBytes(dir.File("crash.txt")), "report text");
     ShellSeam::SetHook(nullptr);
 }
 

@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <regex>
-
 namespace {
 
 using namespace tessarin::ui;
@@ -175,10 +173,8 @@ TEST_F(EllipticPage, SignAndVerifyAFolderForEachAlgorithmAndField)
         const std::vector<std::string> keys = GenerateKeys();
         const bool pem = c.algorithm == kEcdsa || c.algorithm == kEcnr;
         ASSERT_EQ(keys.size(), pem ? 6u : 4u);
-        const std::regex name(std::string("(Public|Private)Key_") + c.tag +
-                              "_\\d{4}(_\\d\\d){5}(\\.bin|\\.hex|_PEM\\.txt)");
         for (const std::string& key : keys) {
-            EXPECT_TRUE(std::regex_match(std::string(fs::path(key).filename()), name)) << key;
+            EXPECT_TRUE(IsKeyFileName(fs::path(key).filename().string(), std::string(c.tag) + "_")) << key;
             if (key.find("PrivateKey_") != std::string::npos) {
                 EXPECT_EQ(FileMode(key), 0600u) << key;
             }

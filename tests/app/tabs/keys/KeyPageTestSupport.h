@@ -26,16 +26,42 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace tessarin::test {
+
+/**
+ * A generated key file's name: "PublicKey_" or "PrivateKey_", then middle, the time as "yyyy_mm_dd_hh_mm_ss",
+ * then suffix and one of ".bin", ".hex" and "_PEM.txt".
+ */
+inline bool IsKeyFileName(std::string_view name, std::string_view middle = {}, std::string_view suffix = {})
+{
+    const auto take = [&name](std::string_view piece) {
+        if (!name.starts_with(piece))
+            return false;
+        name.remove_prefix(piece.size());
+        return true;
+    };
+    if (!(take("PublicKey_") || take("PrivateKey_")) || !take(middle))
+        return false;
+    constexpr std::string_view time = "dddd_dd_dd_dd_dd_dd";
+    if (name.size() < time.size())
+        return false;
+    for (std::size_t i = 0; i < time.size(); ++i)
+        if (time[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != time[i])
+            return false;
+    name.remove_prefix(time.size());
+    return take(suffix) && (name == ".bin" || name == ".hex" || name == "_PEM.txt");
+}
 
 /** Bytes of upper- or lower-case hex digits. */
 inline std::string Unhex(const std::string& hex)

@@ -37,7 +37,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sys/stat.h>
 
 namespace {
@@ -111,9 +110,8 @@ TEST_F(RsaPage, GeneratesThreeFormsExclusivelyAndConvertsPemBackToDer)
                                        "directory ?"});
     const std::vector<std::string> first = KeyFiles(m_keys.Path());
     ASSERT_EQ(first.size(), 6u);
-    const std::regex name("(Public|Private)Key_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d(\\.bin|\\.hex|_PEM\\.txt)");
     for (const std::string& file : first) {
-        EXPECT_TRUE(std::regex_match(file, name)) << file;
+        EXPECT_TRUE(IsKeyFileName(file)) << file;
         if (file.starts_with("Private")) {
             EXPECT_EQ(FileMode(m_keys.File(file)), 0600u) << file;
         }
@@ -155,9 +153,8 @@ TEST_F(RsaPage, GeneratesThreeFormsExclusivelyAndConvertsPemBackToDer)
     Click(IDC_RSA_GENERATE, IDYES);
     EXPECT_EQ(KeyFiles(m_keys.Path()).size(), taken + 6);
     ASSERT_EQ(shown.size(), 6u);
-    const std::regex second("(Public|Private)Key_\\d{4}(_\\d\\d){5}_2(\\.bin|\\.hex|_PEM\\.txt)");
     for (const std::string& path : shown)
-        EXPECT_TRUE(std::regex_match(std::string(fs::path(path).filename()), second)) << path;
+        EXPECT_TRUE(IsKeyFileName(fs::path(path).filename().string(), "", "_2")) << path;
     for (const auto& [file, bytes] : before)
         EXPECT_EQ(ReadFile(m_keys.File(file)), bytes) << file;
 
