@@ -218,26 +218,28 @@ bool ReportListModel::SetCell(int row, int column, Cell cell)
     return true;
 }
 
-QString ReportListModel::CellText(int row, int column) const
+const ReportListModel::Cell* ReportListModel::FindCell(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
-        return {};
+        return nullptr;
     const auto& cells = m_rows[std::size_t(row)].cells;
-    if (std::size_t(column) >= cells.size())
+    return std::size_t(column) < cells.size() ? &cells[std::size_t(column)] : nullptr;
+}
+
+QString ReportListModel::CellText(int row, int column) const
+{
+    const Cell* cell = FindCell(row, column);
+    if (!cell)
         return {};
-    const Cell& cell = cells[std::size_t(column)];
-    return cell.isLong ? QString::fromStdString(cell.whole) : cell.shown;
+    return cell->isLong ? QString::fromStdString(cell->whole) : cell->shown;
 }
 
 std::string ReportListModel::CellTextUtf8(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0)
+    const Cell* cell = FindCell(row, column);
+    if (!cell)
         return {};
-    const auto& cells = m_rows[std::size_t(row)].cells;
-    if (std::size_t(column) >= cells.size())
-        return {};
-    const Cell& cell = cells[std::size_t(column)];
-    return cell.isLong ? cell.whole : cell.shown.toStdString();
+    return cell->isLong ? cell->whole : cell->shown.toStdString();
 }
 
 std::uintptr_t ReportListModel::Param(int row) const

@@ -100,6 +100,8 @@ private:
     };
 
     bool SetCell(int row, int column, Cell cell);
+    /** The cell, or null outside the rows and their cells. */
+    const Cell* FindCell(int row, int column) const;
     int InsertCells(int position, std::vector<Cell> cells, std::uintptr_t param);
 
     std::vector<Row> m_rows;

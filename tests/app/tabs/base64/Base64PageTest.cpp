@@ -19,6 +19,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
 #include "tests/app/tabs/shared/PageWindowTestSupport.h"
+#include "tests/app/tabs/shared/RecordingRunReport.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -504,25 +505,12 @@ TEST_F(Base64Page, AnOutputFileThatCannotBeCreatedIsReportedBeforeTheWork)
 }
 
 /** The job's report without a window: statuses, boxes and shown files recorded; the cancel event at hand. */
-class RecordingReport final : public IBase64Report
+class RecordingReport final : public tessarin::test::RecordingRunReport<IBase64Report>
 {
 public:
-    void SetStatus(const std::string& text) override { statuses.push_back(text); }
-    void SetProgress(int) override {}
-    bool ShowMessage(const std::string& text, RunMessage) override
-    {
-        boxes.push_back(text);
-        return true;
-    }
-    void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
-    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
     void SetWaitCursor(bool) override {}
     void ShowResult(const std::string& text) override { result = text; }
 
-    tessarin::sys::Event cancel{true, false};
-    std::vector<std::string> statuses;
-    std::vector<std::string> boxes;
-    std::vector<std::string> shown;
     std::string result;
 };
 
@@ -553,7 +541,7 @@ TEST(Base64Job, ARunEndsAtReadyUnlessItWasCanceled)
         if (c.canceled)
             report.cancel.Set();
         Base64Worker(request, *CInputSource::Create(c.type, c.text), report);
-        EXPECT_EQ(report.boxes, c.boxes) << c.text;
+        EXPECT_EQ(report.messages, c.boxes) << c.text;
         ASSERT_FALSE(report.statuses.empty());
         EXPECT_EQ(report.statuses.back(), c.last) << c.text;
         EXPECT_EQ(report.result.empty(), c.canceled || c.outputMode != OutputMode_Buffer) << c.text;

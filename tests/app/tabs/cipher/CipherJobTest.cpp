@@ -6,6 +6,7 @@
 
 #include "app/CInputSource.h"
 #include "platform/sys/Event.h"
+#include "tests/app/tabs/shared/RecordingRunReport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -140,23 +141,9 @@ CipherJobSettings AesSettings(CipherModeId mode, CipherDirection direction, Outp
 }
 
 /** Records what a run shows; onStatus runs on each status (the worker's thread in the page). */
-class RecordingReport : public ICipherJobReport
+class RecordingReport : public tessarin::test::RecordingRunReport<ICipherJobReport>
 {
 public:
-    void SetStatus(const std::string& text) override
-    {
-        statuses.push_back(text);
-        if (onStatus)
-            onStatus(text);
-    }
-    void SetProgress(int) override {}
-    bool ShowMessage(const std::string& text, RunMessage) override
-    {
-        messages.push_back(text);
-        return true;
-    }
-    void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
-    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
     void ResetRows() override { cells.clear(); }
     void SetRowResult(const CipherTableRow* cipher, std::string* text, std::uint32_t state) override
     {
@@ -165,9 +152,6 @@ public:
         states[cipher->name] = state;
     }
 
-    tessarin::sys::Event cancel;
-    std::function<void(const std::string&)> onStatus;
-    std::vector<std::string> statuses, messages, shown;
     std::map<std::string, std::string> cells;
     std::map<std::string, std::uint32_t> states;
 };

@@ -6,6 +6,7 @@
 #include "app/tabs/keys/KeyToolsJob.h"
 #include "data/IDataProvider.h"
 #include "platform/sys/Event.h"
+#include "tests/app/tabs/shared/RecordingRunReport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,24 +23,12 @@ using tessarin::test::TempDir;
 namespace {
 
 /** Records what a run shows; question boxes are answered with answer. */
-class RecordingReport : public IKeyRunReport
+class RecordingReport : public tessarin::test::RecordingRunReport<IKeyRunReport>
 {
 public:
-    void SetStatus(const std::string& text) override { statuses.push_back(text); }
-    void SetProgress(int) override {}
-    bool ShowMessage(const std::string& text, RunMessage) override
-    {
-        messages.push_back(text);
-        return answer;
-    }
-    void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
-    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
     void ShowResultText(const std::string& text) override { result = text; }
     void ShowSignatureResults(const std::string&, std::vector<SignatureResultEntry>, int) override {}
 
-    tessarin::sys::Event cancel;
-    bool answer = true;
-    std::vector<std::string> statuses, messages, shown;
     std::string result;
 };
 

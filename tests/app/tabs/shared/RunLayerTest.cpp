@@ -6,6 +6,7 @@
 #include "app/tabs/shared/RunOutput.h"
 #include "data/IDataProvider.h"
 #include "platform/sys/Event.h"
+#include "tests/app/tabs/shared/RecordingRunReport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -176,24 +177,7 @@ TEST(RunOutputNames, SameNamesInOneFolderGetNumberedEndings)
     EXPECT_EQ(names.Claim("/k.d/noext"), "/k.d/noext_2");
 }
 
-/** Records what a run shows; cancels before the item of a given index when asked. */
-class RecordingReport : public IRunReport
-{
-public:
-    void SetStatus(const std::string& text) override { statuses.push_back(text); }
-    void SetProgress(int percentage) override { progress.push_back(percentage); }
-    bool ShowMessage(const std::string& text, RunMessage) override
-    {
-        messages.push_back(text);
-        return true;
-    }
-    void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
-    const tessarin::sys::Event& CancelEvent() const override { return cancel; }
-
-    tessarin::sys::Event cancel;
-    std::vector<std::string> statuses, messages, shown;
-    std::vector<int> progress;
-};
+using RecordingReport = tessarin::test::RecordingRunReport<>;
 
 TEST(ItemRun, RunsEveryFileOfAListAndListsTheOnesThatCannotBeOpened)
 {
