@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/TextView.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
@@ -159,10 +159,11 @@ TEST_F(Base64Page, EncodeAFileIntoTheBoxWithLinesOf72OrInUrlMode)
     EXPECT_EQ(Result(), std::string("Base64 encoded result (text):\n") + kSampleUrl);
 
     // Ctrl+A in the result box selects all of it.
-    auto* box = Page().GetDlgItemAs<QPlainTextEdit>(IDC_BASE64_RESULT);
+    auto* box = Page().GetDlgItemAs<tessarin::ui::TextView>(IDC_BASE64_RESULT);
+    ASSERT_NE(box, nullptr);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(box->textCursor().selectedText().size(), box->toPlainText().size());
+    EXPECT_EQ(box->SelectedText(), Result());
 }
 
 TEST_F(Base64Page, DecodeIntoTheBoxShowsHexThenTheTextReading)
@@ -517,7 +518,7 @@ public:
     void ShowFilesInFolder(const std::string&, const std::vector<std::string>& files) override { shown = files; }
     const tessarin::sys::Event& CancelEvent() const override { return cancel; }
     void SetWaitCursor(bool) override {}
-    void ShowResult(const std::string& text) override { result = text; }
+    void ShowResult(std::string text) override { result = std::move(text); }
 
     tessarin::sys::Event cancel{true, false};
     std::vector<std::string> statuses;
