@@ -82,19 +82,39 @@ void TextView::SetText(std::string text)
     m_lines.shrink_to_fit();
     m_anchor = m_cursor = 0;
     m_dragging = false;
-    m_widest = 0;
-    // The longest line in bytes gives the scroll width until wider rows are drawn.
-    std::size_t longest = 0;
+    m_used.reset();
+    m_nonAscii = false;
+    for (const char c : m_text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80)
+            m_used.set(u);
+        else
+            m_nonAscii = true;
+    }
+    m_longest = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i)
-        if (LineEnd(i) - LineStart(i) > LineEnd(longest) - LineStart(longest))
-            longest = i;
-    m_widest = QFontMetrics(font()).horizontalAdvance(LineString(longest));
-    ComputeWrapRows();
+        if (LineEnd(i) - LineStart(i) > LineEnd(m_longest) - LineStart(m_longest))
+            m_longest = i;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    Measure();
+    emit textChanged();
+}
+
+void TextView::Measure()
+{
+    // The longest line in bytes gives the scroll width until wider rows are drawn.
+    m_widest = QFontMetrics(font()).horizontalAdvance(LineString(m_longest));
+    ComputeWrapRows();
     UpdateScrollBars();
     viewport()->update();
-    emit textChanged();
+}
+
+void TextView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Measure();
 }
 
 std::size_t TextView::HeldBytes() const
@@ -138,6 +158,17 @@ int TextView::UnitsPerRow() const
     return m_wrap ? std::max(1, m_unitsPerRow) : kShownLineUnits;
 }
 
+int TextView::FittingUnits() const
+{
+    // At the widest character the text uses no row runs past the edge; beyond ASCII, at the widest ASCII one.
+    const QFontMetrics metrics(font());
+    int widest = 1;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        if (m_nonAscii || m_used[c])
+            widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
+    return std::max(1, (viewport()->width() - 2 * Margin()) / widest);
+}
+
 void TextView::ComputeWrapRows()
 {
     m_rowStart.clear();
@@ -145,8 +176,7 @@ void TextView::ComputeWrapRows()
         m_rowStart.shrink_to_fit();
         return;
     }
-    const int width = viewport()->width() - 2 * Margin();
-    m_unitsPerRow = std::max(1, width / std::max(1, QFontMetrics(font()).averageCharWidth()));
+    m_unitsPerRow = FittingUnits();
     m_rowStart.reserve(m_lines.size());
     std::uint64_t row = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -219,9 +249,7 @@ void TextView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     if (m_wrap) {
-        const int before = m_unitsPerRow;
-        const int width = viewport()->width() - 2 * Margin();
-        if (std::max(1, width / std::max(1, QFontMetrics(font()).averageCharWidth())) != before)
+        if (FittingUnits() != m_unitsPerRow)
             ComputeWrapRows();
     }
     UpdateScrollBars();

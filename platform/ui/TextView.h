@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ namespace tessarin::ui {
  * and a fraction of a second per hundred thousand lines. This view keeps the text as given plus one offset per
  * line, and converts and lays out only the rows it paints. Lines end with "\n" or "\r\n". Selection is by
  * character within lines, by mouse (press, drag, shift+click) or Select All; Copy puts it on the clipboard.
- * Without wrapping a line scrolls sideways; with wrapping a line is cut into rows of as many characters as
- * fit the width at the font's average character width. Only the first kShownLineUnits of a line are drawn.
+ * Without wrapping a line scrolls sideways; with wrapping a line is cut into rows of a fixed number of
+ * characters, as many as fit the width at the widest character the text uses (at the widest ASCII one when it
+ * has others). Only the first kShownLineUnits of a line are drawn.
  */
 class TextView final : public QAbstractScrollArea
 {
@@ -64,6 +66,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /** One drawn row: part of a line, as UTF-16 units [start, start + length) of the line's text. */
@@ -89,15 +92,22 @@ private:
     std::size_t OffsetAt(const QPoint& point) const;
     void MoveCursorTo(std::size_t offset, bool keepAnchor);
     void UpdateScrollBars();
+    /** Sizes that follow the text and the font: the scroll width and the wrapped rows. */
+    void Measure();
     void ComputeWrapRows();
     int UnitsPerRow() const;
+    /** With wrapping: the characters per row, as many as fit the width at the widest character used. */
+    int FittingUnits() const;
 
     std::string m_text;
     std::vector<std::uint32_t> m_lines;    // start offsets of the lines
     std::vector<std::uint32_t> m_rowStart; // with wrapping: the first row of each line
     bool m_wrap = false;
     int m_unitsPerRow = 0;
-    int m_widest = 0; // widest row drawn or measured, in pixels
+    int m_widest = 0;          // widest row drawn or measured, in pixels
+    std::size_t m_longest = 0; // the line with the most bytes
+    std::bitset<128> m_used;   // the ASCII characters in the text
+    bool m_nonAscii = false;
     std::size_t m_anchor = 0;
     std::size_t m_cursor = 0;
     bool m_dragging = false;
