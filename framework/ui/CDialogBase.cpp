@@ -452,7 +452,9 @@ void CDialogBase::SetDlgItemText(int id, std::string&& text)
             return;
         }
         const QString t = QString::fromStdString(text);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setPlainText(t);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(t);
         else if (auto* c = qobject_cast<QComboBox*>(w)) {
             if (c->isEditable()) {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -21,12 +22,14 @@ enum : int
 {
     kResult = 3001,
     kWrapped = 3002,
+    kEditable = 3003,
 };
 
 inline constexpr ControlTemplate kViewControls[] = {
     {ControlKind::MultiLineEdit, kResult, "start", 4, 4, 200, 60,
      style::TabStop | style::ReadOnly | style::VScroll | style::AutoHScroll},
     {ControlKind::MultiLineEdit, kWrapped, nullptr, 4, 68, 100, 40, style::TabStop | style::ReadOnly | style::VScroll},
+    {ControlKind::MultiLineEdit, kEditable, nullptr, 108, 68, 96, 40, style::TabStop | style::VScroll},
 };
 inline constexpr DialogTemplate kViewTemplate{"Views", 210, 112, dialogstyle::SystemMenu, kViewControls};
 
@@ -80,6 +83,10 @@ TEST_F(TextViewInDialog, ReadOnlyBoxesAreViewsThatGiveBackTheTextAsSet)
         EXPECT_EQ(m_view->LineCount(), c.lines) << c.text;
         EXPECT_EQ(m_dialog.commands, (std::vector<std::pair<int, int>>{{kResult, EN_CHANGE}})) << c.text;
     }
+    // An editable box stays a text edit.
+    ASSERT_NE(m_dialog.GetDlgItemAs<QPlainTextEdit>(kEditable), nullptr);
+    m_dialog.SetDlgItemText(kEditable, "typed\nby hand");
+    EXPECT_EQ(m_dialog.GetDlgItemText(kEditable), "typed\nby hand");
 }
 
 TEST_F(TextViewInDialog, MouseSelectsCharactersAcrossLines)
