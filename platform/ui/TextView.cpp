@@ -82,15 +82,7 @@ void TextView::SetText(std::string text)
     m_lines.shrink_to_fit();
     m_anchor = m_cursor = 0;
     m_dragging = false;
-    m_used.reset();
-    m_nonAscii = false;
-    for (const char c : m_text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80)
-            m_used.set(u);
-        else
-            m_nonAscii = true;
-    }
+    m_usedKnown = false;
     m_longest = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i)
         if (LineEnd(i) - LineStart(i) > LineEnd(m_longest) - LineStart(m_longest))
@@ -161,6 +153,13 @@ int TextView::UnitsPerRow() const
 int TextView::FittingUnits() const
 {
     // At the widest character the text uses no row runs past the edge; beyond ASCII, at the widest ASCII one.
+    if (!m_usedKnown) {
+        m_used.fill(false);
+        for (const char c : m_text)
+            m_used[static_cast<unsigned char>(c)] = true;
+        m_nonAscii = std::find(m_used.begin() + 0x80, m_used.end(), true) != m_used.end();
+        m_usedKnown = true;
+    }
     const QFontMetrics metrics(font());
     int widest = 1;
     for (char16_t c = 0x20; c < 0x7F; ++c)

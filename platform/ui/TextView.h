@@ -4,7 +4,7 @@
 
 #include <QAbstractScrollArea>
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,8 +106,10 @@ private:
     int m_unitsPerRow = 0;
     int m_widest = 0;          // widest row drawn or measured, in pixels
     std::size_t m_longest = 0; // the line with the most bytes
-    std::bitset<128> m_used;   // the ASCII characters in the text
-    bool m_nonAscii = false;
+    // With wrapping: the bytes the text uses, found once per text.
+    mutable std::array<bool, 256> m_used{};
+    mutable bool m_nonAscii = false;
+    mutable bool m_usedKnown = false;
     std::size_t m_anchor = 0;
     std::size_t m_cursor = 0;
     bool m_dragging = false;
