@@ -32,7 +32,7 @@ public:
     void ShowFilesInFolder(const std::string&, const std::vector<std::string>&) override {}
     const tessarin::sys::Event& CancelEvent() const override { return m_cancel; }
     void SetWaitCursor(bool) override {}
-    void ShowResult(const std::string&) override {}
+    void ShowResult(std::string) override {}
 
     std::string errors;
 

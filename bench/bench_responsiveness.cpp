@@ -20,7 +20,7 @@
 #include "platform/sys/Event.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
-#include "platform/ui/PlainTextFill.h"
+#include "platform/ui/TextView.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
@@ -31,9 +31,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -229,11 +227,10 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     w.ShowTab("Base64");
     CBase64Tab& page = w.dialog->Base64Tab();
     page.GetDlgItemAs<QAbstractButton>(IDC_BASE64_OUTPUT_BUFFER)->click();
-    auto* box = page.GetDlgItemAs<QPlainTextEdit>(IDC_BASE64_RESULT);
+    auto* box = page.GetDlgItemAs<tessarin::ui::TextView>(IDC_BASE64_RESULT);
     for (auto _ : state) {
         page.SetDlgItemText(IDC_BASE64_RESULT, std::string());
-        if (!Measure(state, page, IDC_BASE64_ENCODE,
-                     [&] { return !box->document()->isEmpty() && !tessarin::ui::IsFillingPlainText(box); }))
+        if (!Measure(state, page, IDC_BASE64_ENCODE, [&] { return !box->Text().empty(); }))
             state.SkipWithError("no memory figures");
     }
     const std::string reference = w.root + "/reference.b64";

@@ -6,7 +6,7 @@
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageBoxes.h"
-#include "platform/ui/PlainTextFill.h"
+#include "platform/ui/TextView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -421,8 +421,10 @@ std::string CDialogBase::GetDlgItemText(int id) const
             QWidget* w = GetDlgItem(id);
             if (auto* e = qobject_cast<QLineEdit*>(w))
                 return e->text().toStdString();
+            if (auto* v = qobject_cast<tessarin::ui::TextView*>(w))
+                return v->Text();
             if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-                return tessarin::ui::PlainText(m);
+                return m->toPlainText().toStdString();
             if (auto* c = qobject_cast<QComboBox*>(w))
                 return c->currentText().toStdString();
             if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -438,14 +440,21 @@ std::string CDialogBase::GetDlgItemText(int id) const
 
 void CDialogBase::SetDlgItemText(int id, const std::string& text)
 {
+    SetDlgItemText(id, std::string(text));
+}
+
+void CDialogBase::SetDlgItemText(int id, std::string&& text)
+{
     Dispatcher::InvokeOnGui(m_life.Token(), [&] {
         QWidget* w = GetDlgItem(id);
-        if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-            tessarin::ui::SetPlainText(m, text);
+        if (auto* v = qobject_cast<tessarin::ui::TextView*>(w)) {
+            v->SetText(std::move(text));
             return;
         }
         const QString t = QString::fromStdString(text);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setPlainText(t);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(t);
         else if (auto* c = qobject_cast<QComboBox*>(w)) {
             if (c->isEditable()) {

@@ -129,6 +129,8 @@ public:
     // Control helpers (any thread).
     std::string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::string& text);
+    /** As above; a read-only multi-line box keeps the text itself, without a copy. */
+    void SetDlgItemText(int id, std::string&& text);
     bool IsDlgButtonChecked(int id) const;
     void CheckDlgButton(int id, bool checked);
     void EnableDlgItem(int id, bool enable);

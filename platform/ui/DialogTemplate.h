@@ -19,7 +19,7 @@ enum class ControlKind : int
     Label,         // QLabel, left aligned (style::Center, style::Right); '&' gives the next control a mnemonic
     Icon,          // QLabel showing the icon whose id is the text's number ("#130") or nothing
     Edit,          // QLineEdit (style::ReadOnly, style::Password, style::Number, style::Center, style::Right)
-    MultiLineEdit, // QPlainTextEdit (style::ReadOnly; style::AutoHScroll keeps lines unwrapped)
+    MultiLineEdit, // QPlainTextEdit; with style::ReadOnly a TextView (style::AutoHScroll keeps lines unwrapped)
     ComboBox,      // QComboBox, drop-down list (no edit field)
     ComboBoxEdit,  // QComboBox with an edit field
     ComboBoxIcons, // QComboBox whose items carry icons and item data (drop-down list)

@@ -4,6 +4,7 @@
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/ReportTableView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/UpDownControl.h"
 
 #include <QApplication>
@@ -240,6 +241,14 @@ QWidget* DialogWindow::CreateControlAt(const ControlTemplate& control, const QRe
         break;
     }
     case ControlKind::MultiLineEdit: {
+        if (s & style::ReadOnly) {
+            // Read-only boxes show results of tens of megabytes: a light view instead of a text document.
+            auto* v = new TextView(this);
+            v->SetWrap(!(s & style::AutoHScroll));
+            v->SetText(text.toStdString());
+            widget = v;
+            break;
+        }
         auto* e = new QPlainTextEdit(text, this);
         e->setReadOnly(s & style::ReadOnly);
         e->setLineWrapMode((s & style::AutoHScroll) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
@@ -347,6 +356,8 @@ void DialogWindow::ConnectControl(QWidget* widget, const ControlTemplate& contro
         connect(edit, &QLineEdit::textChanged, this, [this, id] { Command(id, EN_CHANGE); });
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
         connect(multi, &QPlainTextEdit::textChanged, this, [this, id] { Command(id, EN_CHANGE); });
+    } else if (auto* view = qobject_cast<TextView*>(widget)) {
+        connect(view, &TextView::textChanged, this, [this, id] { Command(id, EN_CHANGE); });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         connect(combo, &QComboBox::activated, this, [this, id] { Command(id, CBN_SELCHANGE); });
         if (combo->lineEdit())

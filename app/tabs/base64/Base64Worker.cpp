@@ -172,8 +172,14 @@ std::string Base64OutputEnding(bool encode)
 std::string Base64BufferText(bool encode, const std::uint8_t* bytes, std::size_t size)
 {
     const char* text = reinterpret_cast<const char*>(bytes);
-    if (encode)
-        return "Base64 encoded result (text):\r\n" + std::string(text, size);
+    if (encode) {
+        // One allocation: the text may be tens of megabytes.
+        const std::string_view title = "Base64 encoded result (text):\r\n";
+        std::string result;
+        result.reserve(title.size() + size);
+        result.append(title).append(text, size);
+        return result;
+    }
 
     std::string result = "Base64 decoded result (hexa):\r\n" + BytesToHexText(bytes, size);
     if (std::find(bytes, bytes + size, 0) == bytes + size) {

@@ -30,7 +30,7 @@ class IBase64Report : public IRunReport
 public:
     virtual void SetWaitCursor(bool on) = 0;
     /** The text of the result box (buffer output). */
-    virtual void ShowResult(const std::string& text) = 0;
+    virtual void ShowResult(std::string text) = 0;
 };
 
 /** The ending of an output file for modes 2 and 3, after the input's name: ".b64", ".b64.decoded" when decoding. */

@@ -22,16 +22,17 @@ namespace {
 constexpr int kMargin = 5;
 constexpr int kGap = 4;
 
+// In place: the text may be tens of megabytes.
 std::string WithLineFeeds(std::string text)
 {
-    std::string out;
-    out.reserve(text.size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
-        out += text[i];
+        text[kept++] = text[i];
     }
-    return out;
+    text.resize(kept);
+    return text;
 }
 
 } // namespace
@@ -55,10 +56,11 @@ public:
         Worker().Post([page = m_page, on] { page->SetWaitCursor(on); });
     }
     // The page's texts end their lines with "\r\n"; the box wants one line feed.
-    void ShowResult(const std::string& text) override
+    void ShowResult(std::string text) override
     {
-        Worker().OnGui(
-            [page = m_page, shown = WithLineFeeds(text)] { page->SetDlgItemText(IDC_BASE64_RESULT, shown); });
+        Worker().OnGui([page = m_page, shown = WithLineFeeds(std::move(text))]() mutable {
+            page->SetDlgItemText(IDC_BASE64_RESULT, std::move(shown));
+        });
     }
 
     bool ShownError() const { return m_shownError; }

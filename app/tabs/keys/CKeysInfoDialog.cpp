@@ -3,10 +3,6 @@
 
 #include "resources/pages/RsaPageIds.h"
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTimer>
-
 int CKeysInfoDialog::Show(QWidget* owner, const std::string& text)
 {
     CKeysInfoDialog dialog(text);
@@ -15,16 +11,8 @@ int CKeysInfoDialog::Show(QWidget* owner, const std::string& text)
 
 bool CKeysInfoDialog::OnInitDialog()
 {
-    if (auto* edit = GetDlgItemAs<QPlainTextEdit>(IDC_KEYS_INFO_TEXT)) {
-        edit->setPlainText(QString::fromStdString(m_text));
-        // Once shown, nothing stays selected and the text starts at its top.
-        QTimer::singleShot(0, edit, [edit] {
-            QTextCursor cursor = edit->textCursor();
-            cursor.clearSelection();
-            cursor.movePosition(QTextCursor::Start);
-            edit->setTextCursor(cursor);
-        });
-    }
+    // Shown from its top with nothing selected.
+    SetDlgItemText(IDC_KEYS_INFO_TEXT, m_text);
     CenterOnWindow(GetParent());
     return true;
 }

@@ -141,6 +141,7 @@ std::vector<std::uint8_t> ReadTypedBuffer(const CComboBoxControl& typeCombo, con
 
 void InstallEditSelectAll(CDialogBase& dialog, int editId)
 {
+    // A read-only box (a TextView) answers Ctrl+A itself.
     if (auto* edit = dialog.GetDlgItemAs<QPlainTextEdit>(editId))
         edit->installEventFilter(new SelectAllFilter(edit));
 }

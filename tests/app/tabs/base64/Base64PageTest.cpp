@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/TextView.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
@@ -27,7 +28,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
@@ -160,10 +160,11 @@ TEST_F(Base64Page, EncodeAFileIntoTheBoxWithLinesOf72OrInUrlMode)
     EXPECT_EQ(Result(), std::string("Base64 encoded result (text):\n") + kSampleUrl);
 
     // Ctrl+A in the result box selects all of it.
-    auto* box = Page().GetDlgItemAs<QPlainTextEdit>(IDC_BASE64_RESULT);
+    auto* box = Page().GetDlgItemAs<tessarin::ui::TextView>(IDC_BASE64_RESULT);
+    ASSERT_NE(box, nullptr);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(box->textCursor().selectedText().size(), box->toPlainText().size());
+    EXPECT_EQ(box->SelectedText(), Result());
 }
 
 TEST_F(Base64Page, DecodeIntoTheBoxShowsHexThenTheTextReading)
@@ -509,7 +510,7 @@ class RecordingReport final : public tessarin::test::RecordingRunReport<IBase64R
 {
 public:
     void SetWaitCursor(bool) override {}
-    void ShowResult(const std::string& text) override { result = text; }
+    void ShowResult(std::string text) override { result = std::move(text); }
 
     std::string result;
 };

@@ -11,7 +11,6 @@
 #include "tests/support/EcdsaSignatureDer.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 

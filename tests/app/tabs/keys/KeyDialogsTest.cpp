@@ -5,12 +5,12 @@
 #include "app/tabs/keys/CKeysInfoDialog.h"
 #include "app/tabs/keys/CSignatureResultsDialog.h"
 #include "platform/ui/Dispatcher.h"
+#include "platform/ui/TextView.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/RsaPageIds.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -106,11 +106,11 @@ TEST_F(KeyDialogs, KeysInfoScrollsAndEscapeClosesIt)
     QTimer::singleShot(0, [&] {
         QWidget* window = QApplication::activeModalWidget();
         ASSERT_NE(window, nullptr);
-        auto* edit = window->findChild<QPlainTextEdit*>();
+        auto* edit = window->findChild<tessarin::ui::TextView*>();
         ASSERT_NE(edit, nullptr);
         QCoreApplication::processEvents();
         scrolls = edit->verticalScrollBar()->isVisible() && edit->verticalScrollBar()->maximum() > 0;
-        selected = edit->textCursor().hasSelection();
+        selected = edit->HasSelection();
         readOnly = edit->isReadOnly();
         offCentre = OffCentre(window);
         EXPECT_EQ(window->windowTitle(), "Keys Info");

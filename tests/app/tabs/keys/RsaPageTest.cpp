@@ -13,6 +13,7 @@
 #include "platform/ui/ReportListModel.h"
 #include "platform/ui/ReportTableView.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/TextView.h"
 #include "publickey/KeyConversions.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
@@ -589,20 +589,21 @@ TEST_F(RsaPage, KeysInfoShowsBothKeysUnselected)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        auto* edit = modal ? modal->findChild<QPlainTextEdit*>() : nullptr;
+        auto* edit = modal ? modal->findChild<tessarin::ui::TextView*>() : nullptr;
         if (!edit || modal->windowTitle() != "Keys Info")
             return;
         QCoreApplication::processEvents();
-        text = edit->toPlainText().toStdString();
+        text = edit->Text();
         readOnly = edit->isReadOnly();
-        selected = edit->textCursor().hasSelection();
+        selected = edit->HasSelection();
         SavePicture(modal, "rsa-keys-info");
         modal->close();
     });
     timer.start(10);
     Click(IDC_RSA_KEYS_INFO);
-    EXPECT_TRUE(text.starts_with("Public Key:\n")) << text;
-    EXPECT_NE(text.find("\nPrivate Key:\n"), std::string::npos);
+    // The box keeps the page's "\r\n" line ends and shows them as lines.
+    EXPECT_TRUE(text.starts_with("Public Key:\r\n")) << text;
+    EXPECT_NE(text.find("\r\nPrivate Key:\r\n"), std::string::npos);
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(selected);
 

@@ -6,13 +6,13 @@
 #include "framework/ui/CComboBoxControl.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/TextView.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -244,12 +244,12 @@ TEST_F(HelpersInDialog, TheRealPickerShowsFilesWithoutADotUnderAll)
 
 TEST_F(HelpersInDialog, CtrlASelectsAReadOnlyResultBox)
 {
-    auto* box = m_dialog.GetDlgItemAs<QPlainTextEdit>(kResultBox);
+    auto* box = m_dialog.GetDlgItemAs<tessarin::ui::TextView>(kResultBox);
     ASSERT_NE(box, nullptr);
     InstallEditSelectAll(m_dialog, kResultBox);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(box->textCursor().selectedText(), QString("first line") + QChar::ParagraphSeparator + "second line");
+    EXPECT_EQ(box->SelectedText(), "first line\nsecond line");
 }
 
 TEST_F(HelpersInDialog, OpenFolderLeavesOutFilesThatHaveGone)
