@@ -10,6 +10,7 @@
 #include "platform/sys/Directory.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/SystemPaths.h"
+#include "platform/ui/DialogWindow.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/StatusBarWidget.h"
 #include "resources/ResourceIds.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -475,9 +477,15 @@ void CMainDialog::OnSizing(QSize& proposed)
     // Room for the largest page whole, the input group and the status bar.
     const QSize page = m_tabHost->GetMinimumSize();
     const int statusHeight = m_statusBar && m_statusBar->GetWindow() ? m_statusBar->GetWindow()->height() : 0;
-    const int minWidth = page.width() + 2 * tabs->x();
-    const int minHeight = tabs->y() + page.height() + kMargin + statusHeight;
-    proposed = proposed.expandedTo(QSize(minWidth, minHeight));
+    QSize minimum(page.width() + 2 * tabs->x(), tabs->y() + page.height() + kMargin + statusHeight);
+    // On a screen too small for that, the pages scroll instead, with room for the one scroll bar if it suffices.
+    const QSize available = AvailableClientArea(window).size();
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (minimum.height() > available.height())
+        minimum.rwidth() += bar;
+    else if (minimum.width() > available.width())
+        minimum.rheight() += bar;
+    proposed = proposed.expandedTo(minimum.boundedTo(available));
 }
 
 bool CMainDialog::OnClose()

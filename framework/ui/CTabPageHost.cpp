@@ -4,6 +4,7 @@
 #include "framework/ui/CDialogBase.h"
 #include "platform/ui/Icons.h"
 
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -47,7 +48,14 @@ int CTabPageHost::AddPage(const TabPageEntry& entry, const std::string& title, i
     if (!m_tab)
         return -1;
     const QIcon icon = entry.kind == 1 ? tessarin::ui::LoadIconById(entry.iconId) : entry.icon;
-    auto* holder = new PageHolder(m_tab);
+    // Below its own size the page scrolls rather than squeezing its layout.
+    auto* scroll = new QScrollArea(m_tab);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new PageHolder(scroll);
+    holder->setAutoFillBackground(false);
+    scroll->setWidget(holder);
     QWidget* page = nullptr;
     if (entry.kind == 1 && entry.page) {
         page = entry.page->CreateModeless(holder, templateId, entry.iconId);
@@ -55,15 +63,19 @@ int CTabPageHost::AddPage(const TabPageEntry& entry, const std::string& title, i
         page = entry.widget;
         page->setParent(holder);
     }
-    const int index = m_tab->insertTab(position, holder, icon, QString::fromStdString(title));
+    if (page)
+        holder->setMinimumSize(page->size());
+    const int index = m_tab->insertTab(position, scroll, icon, QString::fromStdString(title));
     TabPageEntry stored = entry;
     stored.window = page;
     if (std::size_t(index) >= m_pages.size()) {
         m_pages.push_back(stored);
         m_holders.push_back(holder);
+        m_scrollAreas.push_back(scroll);
     } else {
         m_pages.insert(m_pages.begin() + index, stored);
         m_holders.insert(m_holders.begin() + index, holder);
+        m_scrollAreas.insert(m_scrollAreas.begin() + index, scroll);
     }
     holder->onResize = [this] { LayoutPages(); };
 
@@ -144,10 +156,11 @@ bool CTabPageHost::DestroyPages()
         }
         if (m_tab)
             m_tab->removeTab(static_cast<int>(i));
-        if (m_holders[i])
-            m_holders[i]->deleteLater();
+        if (m_scrollAreas[i])
+            m_scrollAreas[i]->deleteLater();
         m_pages.pop_back();
         m_holders.pop_back();
+        m_scrollAreas.pop_back();
     }
     m_shown = nullptr;
     return true;

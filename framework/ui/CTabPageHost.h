@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A tab control that hosts page dialogs, grows to hold the largest page and refuses to close a busy page.
+// A tab control that hosts page dialogs, grows to hold the largest page (a page scrolls when the window cannot)
+// and refuses to close a busy page.
 #pragma once
 
 #include <QIcon>
@@ -11,6 +12,7 @@
 
 class CDialogBase;
 class CTabPageHost;
+class QScrollArea;
 class QTabWidget;
 class QWidget;
 
@@ -68,4 +70,5 @@ private:
     QPointer<QWidget> m_shown;
     std::vector<TabPageEntry> m_pages;
     std::vector<QPointer<QWidget>> m_holders;
+    std::vector<QPointer<QScrollArea>> m_scrollAreas; // the tabs' own widgets, each holding a holder
 };

@@ -26,8 +26,12 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tessarin::ui {
 
@@ -119,6 +123,32 @@ void DialogWindow::ComputeBaseUnits()
     m_baseY = std::max(1, fm.height());
 }
 
+QRect AvailableClientArea(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return QRect();
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    QMargins margins(border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    if (window->testAttribute(Qt::WA_WState_Created) && frame != client)
+        margins = QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    return screen->availableGeometry() - margins;
+}
+
+QRect FitIntoArea(const QRect& geometry, const QRect& area, QSize minimum)
+{
+    // A window that fits keeps its place: where its frame goes is the window manager's business.
+    if (!area.isValid() || (geometry.width() <= area.width() && geometry.height() <= area.height()))
+        return geometry;
+    const QSize size = geometry.size().boundedTo(area.size()).expandedTo(minimum);
+    const int left = std::max(area.left(), std::min(geometry.left(), area.right() + 1 - size.width()));
+    const int top = std::max(area.top(), std::min(geometry.top(), area.bottom() + 1 - size.height()));
+    return QRect(QPoint(left, top), size);
+}
+
 QRect DialogWindow::MapDialogRect(int x, int y, int cx, int cy) const
 {
     return QRect(x * m_baseX / 4, y * m_baseY / 8, cx * m_baseX / 4, cy * m_baseY / 8);
@@ -150,6 +180,10 @@ bool DialogWindow::Initialise()
         QSize minimum(1, 1);
         m_handler->HandleSizing(minimum);
         setMinimumSize(minimum);
+        // A main window's template or saved size made for a larger screen is cut to this one; a dialog stays
+        // centred on its owner.
+        if (!parentWidget())
+            setGeometry(FitIntoArea(geometry(), AvailableClientArea(this), minimumSize()));
     }
     return result;
 }

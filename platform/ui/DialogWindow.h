@@ -17,6 +17,15 @@
 namespace tessarin::ui {
 
 /**
+ * Where the client area of a top-level window may lie on the screen it is on: the screen's work area (panels left
+ * out) less the window's frame, or before the window manager framed it, less a title bar's height.
+ */
+QRect AvailableClientArea(const QWidget* window);
+
+/** geometry unchanged when it fits area; else cut to area (but no smaller than minimum) and moved into it. */
+QRect FitIntoArea(const QRect& geometry, const QRect& area, QSize minimum);
+
+/**
  * A dialog window (top-level) or a page (child, style dialogstyle::Child) built from a template.
  * Controls are placed in pixels converted from dialog units with the dialog font's average character width and
  * height (x * width / 4, y * height / 8). Each control gets the object name "id_<id>" so tests can find it.

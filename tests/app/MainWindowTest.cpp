@@ -27,11 +27,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -46,10 +50,48 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace tessarin::ui;
+
+// Two offscreen screens: a large one, primary (the platform orders screens by name), where the window opens by
+// default, and on its right a 1366x768 laptop's less a 32-pixel panel (the offscreen platform has no panels: its
+// screen is the work area).
+const QRect kLargeScreen(0, 0, 2560, 1440);
+const QRect kLaptopArea(2560, 0, 1366, 736);
+
+std::string ScreensFile()
+{
+    return (std::filesystem::temp_directory_path() / ("tessarin-screens-" + std::to_string(getpid()) + ".json"))
+        .string();
+}
+
+// Set before main() makes the application; a platform the caller chose stays.
+const bool kScreensConfigured = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen")
+        return false;
+    const auto screen = [](const char* name, const QRect& r) {
+        return QString(R"({"name": "%1", "x": %2, "y": %3, "width": %4, "height": %5, "logicalDpi": 96,)"
+                       R"( "logicalBaseDpi": 96, "dpr": 1})")
+            .arg(name)
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    QFile file(QString::fromStdString(ScreensFile()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(
+        QString(R"({"screens": [%1, %2]})").arg(screen("desk", kLargeScreen), screen("laptop", kLaptopArea)).toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(ScreensFile()));
+    std::atexit([] { std::filesystem::remove(ScreensFile()); });
+    return true;
+}();
 using tessarin::test::ReadFileBytes;
 using tessarin::test::TempDir;
 
@@ -83,6 +125,18 @@ protected:
     {
         CApplicationDialog::AddExtraTabs();
         AddPage(&page, "Working", IDD_ABOUT, IDI_HASH);
+    }
+};
+
+// A first start on the laptop's screen: the window manager puts the window there, before it is sized to fit.
+class WindowOnLaptop : public CApplicationDialog
+{
+protected:
+    bool OnInitDialog() override
+    {
+        const bool result = CApplicationDialog::OnInitDialog();
+        GetWindow()->move(kLaptopArea.topLeft());
+        return result;
     }
 };
 
@@ -283,8 +337,8 @@ TEST_F(MainWindow, InputsFiltersAndHistoriesSurviveARestart)
     EXPECT_EQ(dialog->GetOptions()->FolderDirectoriesExcludeFilters, "a*");
     DropOnInput(*dialog, {m_fileA, m_fileB});
 
-    // A size as the user left it, no smaller than the window allows. The offscreen screen is smaller than the
-    // window, so the window stays in the screen's corner, inside the 2-pixel frame.
+    // A size as the user left it, no smaller than the window allows, in the screen's corner inside the 2-pixel
+    // frame.
     const QRect placed(QPoint(2, 2), dialog->GetWindow()->minimumSize() + QSize(19, 13));
     dialog->GetWindow()->setGeometry(placed);
     QCoreApplication::processEvents();
@@ -484,6 +538,79 @@ TEST_F(MainWindow, MinimumSizeKeepsEveryPageWhole)
         }
     }
     EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// On a screen too small for the largest page the window fits the screen's work area, by default and down to its
+// minimum, and each page scrolls so that its lowest and rightmost controls can be reached.
+TEST_F(MainWindow, OnASmallScreenTheWindowFitsAndThePagesScroll)
+{
+    ASSERT_TRUE(kScreensConfigured) << "the offscreen screens could not be set up";
+    auto dialog = Start<WindowOnLaptop>();
+    QWidget* window = dialog->GetWindow();
+    ASSERT_EQ(window->screen()->name(), "laptop");
+    EXPECT_TRUE(kLaptopArea.contains(window->frameGeometry())) << "the default size fits the work area";
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    ASSERT_GT(tabs->count(), 5);
+    const QSize fitted = window->size();
+    for (const QSize& size : {fitted, QSize(100, 100)}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(kLaptopArea.contains(window->frameGeometry()));
+        EXPECT_TRUE(window->rect().contains(tabs->geometry())) << "the tabs end inside the window";
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const std::string name = tabs->tabText(i).toStdString();
+            QWidget* page = dialog->GetTabHost()->GetShownPage();
+            ASSERT_NE(page, nullptr);
+            auto* scroll = qobject_cast<QScrollArea*>(tabs->currentWidget());
+            ASSERT_NE(scroll, nullptr) << name;
+            // The scroll range covers every control; scrolled to the end, the lowest one shows whole.
+            const QRect reach(QPoint(0, 0), scroll->viewport()->size() + QSize(scroll->horizontalScrollBar()->maximum(),
+                                                                               scroll->verticalScrollBar()->maximum()));
+            QWidget* lowest = nullptr;
+            for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!control->isVisibleTo(page))
+                    continue;
+                const QRect place(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+                EXPECT_TRUE(reach.contains(place)) << name << ": " << control->objectName().toStdString() << " at "
+                                                   << size.width() << "x" << size.height();
+                if (!lowest || control->geometry().bottom() > lowest->geometry().bottom())
+                    lowest = control;
+            }
+            ASSERT_NE(lowest, nullptr) << name;
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            const QRect shown(lowest->mapTo(scroll->viewport(), QPoint(0, 0)), lowest->size());
+            EXPECT_GE(shown.top(), 0) << name;
+            EXPECT_LE(shown.bottom(), scroll->viewport()->rect().bottom()) << name;
+            scroll->verticalScrollBar()->setValue(0);
+            scroll->horizontalScrollBar()->setValue(0);
+        }
+    }
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// A size saved on a large screen is cut to the screen the window returns to; on the large one it stays.
+TEST_F(MainWindow, SavedPlacementLargerThanTheScreenIsCut)
+{
+    ASSERT_TRUE(kScreensConfigured) << "the offscreen screens could not be set up";
+    auto dialog = Start();
+    const QRect large(kLaptopArea.topLeft() + QPoint(100, 40), QSize(1200, 1100));
+    dialog->GetWindow()->setGeometry(large);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog->CloseDefault());
+    dialog.reset();
+
+    dialog = Start();
+    QWidget* window = dialog->GetWindow();
+    EXPECT_EQ(window->screen()->name(), "laptop");
+    EXPECT_TRUE(kLaptopArea.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " " << window->frameGeometry().width()
+        << "x" << window->frameGeometry().height();
+    EXPECT_EQ(window->width(), large.width()) << "the width fitted already";
+    EXPECT_LT(window->height(), large.height());
+    ASSERT_TRUE(dialog->CloseDefault());
+    dialog.reset();
 }
 
 // Every icon id the windows show loads, the report lists' menu icons among them, and each id has one source:
