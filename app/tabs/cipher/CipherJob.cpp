@@ -10,9 +10,11 @@
 #include "framework/TextUtils.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Hex.h"
 #include "platform/sys/ScratchFiles.h"
 #include "platform/sys/TextCodec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -41,6 +43,79 @@ int CallEntry(const CipherJobSettings& s, const CipherTableRow& cipher, const Ru
     return cipher.entry.stream(item.data, item.start, item.size, output, s.key.data(), s.key.size(), s.iv.data(),
                                s.iv.size(), s.padding, s.direction, errorText, kEngineErrorSize);
 }
+
+/**
+ * The list's output: the bytes the engine writes are kept only as their hex text, so a large output never sits
+ * in memory twice (bytes and text) before it reaches its cell. Writes may land anywhere up to the end; reads give
+ * the bytes back from the text.
+ */
+class CHexTextOutput final : public IDataProvider
+{
+public:
+    explicit CHexTextOutput(std::uint64_t expected) { m_hex.reserve(static_cast<std::size_t>(2 * expected)); }
+
+    int Open() override
+    {
+        SetOpenFlag(1);
+        return 1;
+    }
+    int Close() override
+    {
+        SetOpenFlag(0);
+        return 1;
+    }
+    std::uint32_t GetKindCode() override { return 2; }
+    std::uint32_t GetClassCode() override { return 0; }
+    std::uint64_t GetSize() override { return m_hex.size() / 2; }
+    int SetSize(std::uint64_t size) override
+    {
+        m_hex.resize(static_cast<std::size_t>(2 * size), '0');
+        return 1;
+    }
+    int Clear() override { return SetSize(0); }
+    int Write(std::uint64_t offset, std::uint64_t count, const void* data, std::uint64_t* written) override
+    {
+        if (written)
+            *written = 0;
+        if (!IsOpen() || !IsWritable() || (data == nullptr && count != 0))
+            return 0;
+        if (offset + count > GetSize())
+            m_hex.resize(static_cast<std::size_t>(2 * (offset + count)), '0'); // a gap reads as zeros
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        char* out = m_hex.data() + 2 * offset;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            *out++ = tessarin::sys::kHexDigits[bytes[i] >> 4];
+            *out++ = tessarin::sys::kHexDigits[bytes[i] & 0xF];
+        }
+        if (written)
+            *written = count;
+        return 1;
+    }
+    int Read(std::uint64_t offset, std::uint64_t count, void* destination, std::uint64_t* read) override
+    {
+        if (read)
+            *read = 0;
+        if (RefuseCanceledRead(read))
+            return 0;
+        const std::uint64_t size = GetSize();
+        const std::uint64_t n = offset >= size ? 0 : std::min(count, size - offset);
+        auto* out = static_cast<std::uint8_t*>(destination);
+        for (std::uint64_t i = 0; i < n; ++i)
+            out[i] =
+                static_cast<std::uint8_t>(Nibble(m_hex[2 * (offset + i)]) << 4 | Nibble(m_hex[2 * (offset + i) + 1]));
+        if (read)
+            *read = n;
+        return 1;
+    }
+
+    /** The text, handed over. */
+    std::string TakeText() { return std::move(m_hex); }
+
+private:
+    static int Nibble(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+    std::string m_hex;
+};
 
 /** The rows over the items of one run, and what they wrote. */
 class CipherRun
@@ -116,8 +191,8 @@ private:
 
     void RunToList(const RunItem& item, const CipherCheckedRow& row)
     {
-        CExpandableBufferDataProvider output;
-        output.SetBufferCopyWithCapacity(nullptr, 0, item.size);
+        // Room for the padding or tag too, so the text is not copied to grow at its end.
+        CHexTextOutput output(item.size + 64);
         output.SetWritable(1);
         output.Open();
         char errorText[kEngineErrorSize] = {};
@@ -125,8 +200,8 @@ private:
         const int ok = CallEntry(m_s, *row.cipher, item, &output, authOk, errorText);
         if (!ok && m_run.IsCanceled())
             return Canceled(row);
-        std::string hex = ok ? BytesToHexText(output.GetBuffer(), output.GetSize()) : std::string();
-        output.Close(); // the bytes are not needed once their hex is made: a copy less at the peak
+        std::string hex = ok ? output.TakeText() : std::string();
+        output.Close();
         Finish(row, ok != 0, authOk, errorText, hex);
     }
 
