@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tabs/keys/CRsaTab.h"
 
+#include "platform/ui/Messages.h"
 #include "publickey/KeyConversions.h"
 #include "publickey/KeyInfo.h"
 #include "publickey/RsaOperations.h"
@@ -66,6 +67,26 @@ bool CRsaTab::OnInitDialog()
 {
     SetDlgItemText(IDC_RSA_KEY_LENGTH, "4096");
     return CPublicKeyPage::OnInitDialog();
+}
+
+void CRsaTab::OnCommand(int id, int code)
+{
+    switch (code == tessarin::ui::BN_CLICKED ? id : 0) {
+    case IDC_RSA_ENCODE:
+        Encode();
+        return;
+    case IDC_RSA_DECODE:
+        Decode();
+        return;
+    case IDC_RSA_SIGN:
+        Sign();
+        return;
+    case IDC_RSA_VERIFY:
+        Verify();
+        return;
+    default:
+        CPublicKeyPage::OnCommand(id, code);
+    }
 }
 
 PublicKeyProfile CRsaTab::Profile()
