@@ -210,6 +210,9 @@ void BM_CipherListOutput16MiB(benchmark::State& state)
     list.SetItemChecked(row, true);
     list.SetItemText(row, 2, std::string());
 
+    // A first run pays once per process for code, fonts and thread arenas; the figures are of a later one.
+    Measure(state, page, IDC_CIPHER_ENCODE, [&] { return list.GetItemTextSize(row, 2) > 1; });
+    list.SetItemText(row, 2, std::string());
     for (auto _ : state) {
         if (!Measure(state, page, IDC_CIPHER_ENCODE, [&] { return list.GetItemTextSize(row, 2) > 1; }))
             state.SkipWithError("no memory figures");
@@ -228,6 +231,8 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     CBase64Tab& page = w.dialog->Base64Tab();
     page.GetDlgItemAs<QAbstractButton>(IDC_BASE64_OUTPUT_BUFFER)->click();
     auto* box = page.GetDlgItemAs<tessarin::ui::TextView>(IDC_BASE64_RESULT);
+    // A first run pays once per process for code, fonts and thread arenas; the figures are of a later one.
+    Measure(state, page, IDC_BASE64_ENCODE, [&] { return !box->Text().empty(); });
     for (auto _ : state) {
         page.SetDlgItemText(IDC_BASE64_RESULT, std::string());
         if (!Measure(state, page, IDC_BASE64_ENCODE, [&] { return !box->Text().empty(); }))
