@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tabs/hash/HashListVerify.h"
 
-#include "app/tabs/shared/ThrottledReport.h"
-
 #include "app/tabs/hash/HashValues.h"
 #include "data/CFileDataProvider.h"
 #include "framework/CWideStringBuffer.h"
@@ -79,8 +77,8 @@ class HashListReader
 public:
     HashListReader(const HashListVerifySettings& settings, IHashReport& report, CCrcCatalogCache& catalog,
                    HashListVerifyOutcome& outcome, std::uint64_t lineCount)
-        : m_settings(settings), m_cancel(report.CancelEvent()), m_report(report), m_throttled(report),
-          m_catalog(catalog), m_outcome(outcome), m_lineCount(lineCount)
+        : m_settings(settings), m_cancel(report.CancelEvent()), m_report(report), m_catalog(catalog),
+          m_outcome(outcome), m_lineCount(lineCount)
     {}
 
     /** One line; false ends the reading. */
@@ -91,7 +89,7 @@ public:
             m_outcome.canceled = true;
             return false;
         }
-        m_throttled.Progress(m_lineCount ? static_cast<int>((number - 1) * 100 / m_lineCount) : 0);
+        m_report.SetProgress(m_lineCount ? static_cast<int>((number - 1) * 100 / m_lineCount) : 0);
         if (line.empty() || line.front() == '#')
             return true;
         if (line.front() == '@')
@@ -164,7 +162,7 @@ private:
         } else {
             fullPath = path;
         }
-        m_throttled.Status(
+        m_report.SetStatus(
             FormatText("Generating %s for %s...", name.c_str(), std::string(GetFileNamePart(fullPath)).c_str()));
 
         CFileDataProvider file;
@@ -173,6 +171,8 @@ private:
                              static_cast<unsigned long long>(number)));
             return;
         }
+        // A long file's reads end soon after Cancel, not at the end of the file.
+        file.SetCancelEvent(&m_cancel);
         const std::vector<std::uint8_t>* key = m_key ? &*m_key : nullptr;
         HashRowValue value;
         std::string_view rest = name;
@@ -194,9 +194,11 @@ private:
             }
             value = ComputeHashRowValue(*row, &file, 0, file.GetSize(), key, nullptr, m_catalog);
         }
-        // A read that a cancel cut short is no result; the reading stops at the next line.
-        if (!value.Ok() && m_cancel.IsSet())
+        // A read that a cancel cut short is no result, and the run ends as canceled even on the last line.
+        if (!value.Ok() && m_cancel.IsSet()) {
+            m_outcome.canceled = true;
             return;
+        }
         // A failed computation leaves the computed value empty, and never counts as a match.
         const bool match = value.Ok() && EqualNoCase(value.value, reference);
         m_outcome.results.push_back(
@@ -223,7 +225,6 @@ private:
     const HashListVerifySettings& m_settings;
     const tessarin::sys::Event& m_cancel;
     IHashReport& m_report;
-    CThrottledReport<IHashReport> m_throttled;
     CCrcCatalogCache& m_catalog;
     HashListVerifyOutcome& m_outcome;
     std::uint64_t m_lineCount;

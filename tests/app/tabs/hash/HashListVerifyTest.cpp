@@ -357,12 +357,24 @@ TEST_F(HashListFixture, CancelIsTestedBeforeEveryLineTheLastIncluded)
     EXPECT_TRUE(outcome.canceled);
     EXPECT_TRUE(outcome.results.empty());
 
-    // Set while the first entry is computed: the last line is not read.
+    // Set as the first entry starts: its reads fail at once, and a value cut short is no result.
     m_report.cancel.Reset();
     m_report.onStatus = [this](const std::string&) { m_report.cancel.Set(); };
     outcome = Run({entry, entry});
     EXPECT_TRUE(outcome.canceled);
-    EXPECT_EQ(outcome.results.size(), 1u);
+    EXPECT_TRUE(outcome.results.empty());
+
+    // Set as the second entry starts: the first keeps its result, the second gives none.
+    m_report.cancel.Reset();
+    int generating = 0;
+    m_report.onStatus = [&](const std::string& text) {
+        if (text.rfind("Generating", 0) == 0 && ++generating == 2)
+            m_report.cancel.Set();
+    };
+    outcome = Run({entry, entry});
+    EXPECT_TRUE(outcome.canceled);
+    ASSERT_EQ(outcome.results.size(), 1u);
+    EXPECT_EQ(outcome.results[0].state, HashVerifyMatch);
 }
 
 } // namespace
