@@ -96,13 +96,15 @@ TEST_F(ListFixture, WorkerUpdatesCellsThroughTheDispatcherWhileTheGuiRuns)
     for (int r = 0; r < kRows; ++r)
         list->InsertRow(nullptr, 1, {"row"}, r, std::uintptr_t(r), 0);
 
-    // The worker's box is a real one: the GUI thread shows it, and a timer there answers it.
+    // The worker's box is a real one: the GUI thread shows it, and a timer there answers it once the heartbeat
+    // below has ticked a few times, so a fast machine still shows the GUI running while the worker waits.
     int busyWhileBoxOpen = -1;
     bool boxOnGuiThread = false;
+    int ticks = 0;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || ticks <= 3)
             return;
         answerer.stop();
         boxOnGuiThread = box->thread() == QApplication::instance()->thread();
@@ -115,7 +117,6 @@ TEST_F(ListFixture, WorkerUpdatesCellsThroughTheDispatcherWhileTheGuiRuns)
     clock.start();
     qint64 lastTick = 0;
     qint64 longestGap = 0;
-    int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
