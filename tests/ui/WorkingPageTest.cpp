@@ -148,20 +148,25 @@ TEST_F(WorkingPage, EachRunEndsWithItsOutcome)
     EXPECT_FALSE(page->IsCancelRequested()) << "each run has a cancel event of its own";
 }
 
-// A run over many small files sets a status per file: the GUI thread takes only what it has time for, and
-// always ends on the latest text, even when it arrives while an earlier one waits in its queue.
+// A run over many small files sets a status per file: while the GUI thread is busy they wait as one update,
+// which shows the latest text, instead of queueing one event each.
 TEST_F(WorkingPage, ManyStatusTextsReachTheHostAsTheLatestOnly)
 {
     constexpr int kTexts = 200000;
     host.statusCalls = 0;
-    ASSERT_TRUE(page->StartWorker([](CWorker& w) {
+    std::atomic<bool> sent{false};
+    ASSERT_TRUE(page->StartWorker([&sent](CWorker& w) {
         for (int i = 1; i <= kTexts; ++i)
             w.SetStatusText("Processing f" + std::to_string(i) + "...");
+        sent = true;
     }));
+    // The GUI thread takes no events until the worker has sent everything.
+    while (!sent)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(PumpUntil([&] { return !page->IsWorkerRunning(); }, 10000));
     Settle();
     EXPECT_EQ(host.status, "Processing f" + std::to_string(kTexts) + "...");
-    EXPECT_LT(host.statusCalls, kTexts / 10);
+    EXPECT_EQ(host.statusCalls, 1);
 }
 
 // The worker waits inside a read of the page's edit control while the GUI thread deletes the page: the deletion
