@@ -8,6 +8,7 @@
 #include "framework/PathUtils.h"
 #include "framework/TextUtils.h"
 #include "platform/sys/Directory.h"
+#include "platform/sys/File.h"
 #include "platform/sys/RegularFileReader.h"
 #include "platform/sys/TextCodec.h"
 
@@ -232,4 +233,15 @@ int CInputSource::GetRelativePath(std::string& out, const std::string& path) con
     }
     out = path;
     return 0;
+}
+
+std::string ProviderFilePath(IDataProvider* provider)
+{
+    // Class code 11: a file provider.
+    if (!provider || provider->GetClassCode() != 11)
+        return {};
+    std::string buffer(tessarin::sys::kMaxPathLength + 1, '\0');
+    static_cast<CFileDataProvider*>(provider)->GetFinalPathName(buffer.data(), buffer.size());
+    buffer.resize(buffer.find('\0'));
+    return buffer;
 }

@@ -15,6 +15,9 @@ namespace tessarin::sys {
 class Event;
 }
 
+/** The path of a file provider (an input's file); empty for other providers. */
+std::string ProviderFilePath(IDataProvider* provider);
+
 /** The folder-filter options as a command saw them when it started. */
 struct FolderFilters
 {

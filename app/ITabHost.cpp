@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ITabHost.h"
 
-#include "data/CFileDataProvider.h"
-
 int ITabHost::GetSourcePath(IDataProvider* source, std::string& out)
 {
-    out.clear();
-    if (!source)
-        return 1;
-    // Class code 11: a file provider.
-    if (source->GetClassCode() == 11) {
-        char path[4096] = {};
-        static_cast<CFileDataProvider*>(source)->GetFinalPathName(path, sizeof path);
-        out = path;
-    }
+    out = ProviderFilePath(source);
     return 1;
 }
 

@@ -2,15 +2,12 @@
 #include "app/tabs/shared/ItemRun.h"
 
 #include "app/CInputSource.h"
-#include "data/CFileDataProvider.h"
 #include "data/IDataProvider.h"
+#include "framework/CWideStringBuffer.h"
 #include "framework/PathUtils.h"
 #include "platform/sys/Event.h"
-#include "platform/sys/File.h"
 
 namespace {
-
-constexpr char kErrorHeader[] = "The following errors occured:\r\n";
 
 std::string_view WithoutLineEnd(std::string_view text)
 {
@@ -30,16 +27,6 @@ struct ReleaseProvider
 };
 
 } // namespace
-
-std::string ProviderFilePath(IDataProvider* provider)
-{
-    if (!provider || provider->GetClassCode() != 11)
-        return {};
-    std::string buffer(tessarin::sys::kMaxPathLength + 1, '\0');
-    static_cast<CFileDataProvider*>(provider)->GetFinalPathName(buffer.data(), buffer.size());
-    buffer.resize(buffer.find('\0'));
-    return buffer;
-}
 
 CItemRun::CItemRun(CInputSource& source, IRunReport& report) : m_source(source), m_report(report) {}
 
@@ -155,8 +142,12 @@ bool CItemRun::End()
         Progress(100);
         Status("Operation Completed");
     }
-    if (!m_errors.empty())
-        m_report.ShowMessage(kErrorHeader + m_errors, RunMessage::Error);
+    if (!m_errors.empty()) {
+        CWideStringBuffer message;
+        message.Append(m_errors);
+        message.PrependErrorHeader();
+        m_report.ShowMessage(message.Text(), RunMessage::Error);
+    }
     return !canceled;
 }
 

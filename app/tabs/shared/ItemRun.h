@@ -113,6 +113,3 @@ private:
     std::string m_errors;
     IDataProvider* m_attached = nullptr;
 };
-
-/** The path of a file provider (empty for other providers). */
-std::string ProviderFilePath(IDataProvider* provider);
