@@ -27,6 +27,11 @@ struct ProviderCase
     std::function<std::unique_ptr<IDataProvider, void (*)(IDataProvider*)>(TempDir& dir)> make;
 };
 
+void PrintTo(const ProviderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 void ReleaseProvider(IDataProvider* p)
 {
     p->Release();

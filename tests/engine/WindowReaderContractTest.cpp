@@ -221,6 +221,11 @@ struct FaultCase
     uint64_t extra; // bytes the window asks for beyond the data
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const FaultCase kFaults[] = {
     {"FailsAtTheFirstByte", ReadFault::Failure, 0, 0},
     {"NothingAtTheFirstByte", ReadFault::EmptySuccess, 0, 0},

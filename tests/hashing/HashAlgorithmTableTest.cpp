@@ -99,6 +99,11 @@ struct LookupCase
     int expectedId; // -1: no row
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os)
+{
+    *os << '"' << c.query << '"';
+}
+
 class FindByName : public ::testing::TestWithParam<LookupCase>
 {};
 

@@ -48,6 +48,11 @@ struct WindowOperationCase
     WindowOperation run;
 };
 
+void PrintTo(const WindowOperationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const WindowOperationCase kWindowOperations[] = {
     {"SignRsa", "rsa_priv.pk8.der",
      [](IDataProvider* k, IDataProvider* d, uint64_t n, IDataProvider* o, char* e, int s) {
@@ -73,6 +78,11 @@ struct ReadFailure
     ReadFault fault;
     uint64_t limit;
 };
+
+void PrintTo(const ReadFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ReadFailure kReadFailures[] = {
     {"FailsAtTheFirstByte", ReadFault::Failure, 0},

@@ -36,6 +36,11 @@ struct TypedCase
     Bytes expected;
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TypedTextTest : public ::testing::TestWithParam<TypedCase>
 {};
 
@@ -67,6 +72,11 @@ struct EngineErrorCase
     const char* engineText;
     std::string expected;
 };
+
+void PrintTo(const EngineErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EngineErrorTextTest : public ::testing::TestWithParam<EngineErrorCase>
 {};
