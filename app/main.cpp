@@ -6,6 +6,7 @@
 #include "platform/sys/CrashHook.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/sys/Thread.h"
+#include "platform/ui/DesktopSession.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
 #include "resources/ProgramResources.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 using namespace tessarin::ui;
 
@@ -37,6 +39,10 @@ void OfferCrashReport(const tessarin::sys::CrashReport& report)
 
 int main(int argc, char** argv)
 {
+    if (const std::string missing = MissingDesktopSessionText(); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
     tessarin::sys::GetStartDirectory();
     const std::string configFolder = tessarin::sys::GetConfigDirectory();
     const std::optional<tessarin::sys::CrashReport> pending = tessarin::sys::TakePendingCrashReport(configFolder);
@@ -45,7 +51,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tessarin: no crash report this run: %s\n", hookError.c_str());
 
     {
+        std::optional<DesktopSessionGuard> sessionGuard(std::in_place);
         QApplication application(argc, argv);
+        sessionGuard.reset();
         Dispatcher::Install();
         RegisterProgramResources();
         QApplication::setWindowIcon(LoadIconById(IDI_PROGRAM));

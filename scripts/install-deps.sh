@@ -22,6 +22,16 @@ done
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+    # A minimal Debian has no sudo: say what to run rather than stop at "sudo: command not found".
+    if ! command -v sudo >/dev/null 2>&1; then
+        cat >&2 <<EOF
+Installing the missing packages needs root, and sudo is not installed. Either run, as root:
+    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}
+and then this command again; or, as root, install sudo (apt-get install sudo) and add yourself to
+the sudo group (adduser $(id -un) sudo), log in again and run this command again.
+EOF
+        exit 1
+    fi
     sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
