@@ -391,7 +391,7 @@ void RunCipherJob(const CipherJobSettings& settings, CInputSource& source, ICiph
     CItemRun run(source, report);
     // The page's own status texts and progress count rows, not items.
     run.SetItemStatus(false);
-    run.SetItemProgress(false);
+    run.SetItemProgress(CItemRun::ItemProgress::Off);
     if (!run.Prepare())
         return;
     report.ResetRows();

@@ -292,7 +292,7 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
     report.ClearRowResults();
     hashRun.SetTotal(items * settings.rows.size());
     run.SetItemStatus(false);
-    run.SetItemProgress(false);
+    run.SetItemProgress(CItemRun::ItemProgress::Off);
     bool ran = false;
     run.ForEach([&](RunItem& runItem) {
         ran = true;
