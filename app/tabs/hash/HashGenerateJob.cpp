@@ -379,7 +379,10 @@ HashJobOutcome RunHashGenerate(const HashJobSettings& settings, CInputSource& so
     CItemRun run(source, report);
     const bool finished = HashItems(settings, source, report, catalog, run, out);
     if (settings.compare) {
-        // One of the two answers always follows a comparison, also one that stopped early, after its errors.
+        // One of the two answers follows a comparison, also one that stopped early, after its errors; none
+        // follows a cancel, which left rows unchecked.
+        if (run.IsCanceled())
+            return out;
         if (!out.matches.empty())
             report.ShowMessage(HashMatchMessage(out.matches), RunMessage::Information);
         else

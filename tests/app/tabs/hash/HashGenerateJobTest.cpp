@@ -355,6 +355,22 @@ TEST_F(HashTree, CancelOfASingleInputMarksTheRowsLeft)
     EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
 }
 
+// A single-value Verify that is cancelled gives no verdict, not even for a row that matched before the cancel.
+TEST_F(HashTree, ACancelledCompareGivesNoVerdict)
+{
+    auto source = CInputSource::Create(InputType_AsciiString, "123456789");
+    HashJobSettings s;
+    s.compare = true;
+    s.compareValue = "0x091E01DE"; // Adler32 of "123456789"
+    s.rows = {Row(HashId_Adler32), Row(HashId_SHA256), Row(kCrc32)};
+    m_report.onRowResult = [this] { m_report.cancel.Set(); };
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_TRUE(out.canceled);
+    EXPECT_EQ(m_report.cells[HashId_SHA256].first, "Canceled");
+    EXPECT_EQ(m_report.Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
+}
+
 TEST_F(HashTree, OlderListKeptWholeWhenNoLineIsWritten)
 {
     const std::string old = m_dir.Write("root/hashes.txt", "old list");
