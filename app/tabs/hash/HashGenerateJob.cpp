@@ -278,7 +278,7 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
     if (rootLacksSlash)
         root += '/';
     // A root the header line cannot hold is not used: the full paths then meet the entry lines' own test.
-    const bool useRoot = settings.relativePaths && !root.empty() && root.find_first_of("\r\n") == std::string::npos &&
+    const bool useRoot = settings.relativePaths && !root.empty() && root.find_first_of("\r\n\\") == std::string::npos &&
                          tessarin::sys::IsValidUtf8(root);
     const bool listExisted = toList && FileExists(settings.listPath);
     if (toList) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Generate run without a window: a folder tree to one hash-list file compared byte for byte with an
-// expected file, single-value files, compare mode, cancel, and an older list kept whole by a failed run.
+// expected file, typed inputs into a list, single-value files, compare mode, cancel, and an older list kept
+// whole by a failed run.
 #include "app/tabs/hash/HashGenerateJob.h"
 
 #include "app/CInputSource.h"
@@ -229,6 +230,46 @@ TEST_F(HashTree, OneFilePerInputAndRow)
     EXPECT_EQ(m_report.Boxes(),
               std::vector<std::string>{
                   "Input directory not available. Please select another output mode.\r\nGeneration canceled"});
+}
+
+// A typed input has no path: its lines begin with '|' (with relative paths too, as it has no folder), and they
+// replace an older list. Values: python3 hashlib/zlib over the bytes typed.
+TEST_F(HashTree, TypedInputsWriteLinesWithoutAPath)
+{
+    struct Case
+    {
+        InputType type;
+        std::string text;
+        std::string sha256, adler32;
+    } cases[] = {
+        {InputType_AsciiString, "abc", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",
+         "0x024D0127"},
+        {InputType_HexBuffer, "00FF10", "2DA45F2CD1F9C8E69A67ABF7A6B26C282533D0A7686787A9533265418680D4D2",
+         "0x02110110"},
+        {InputType_UnicodeString, "abc", "13E228567E8249FCE53337F25D7970DE3BD68AB2653424C7B8F9FD05E33CAEDF",
+         "0x049A0127"},
+    };
+    for (const Case& c : cases) {
+        for (bool relative : {false, true}) {
+            SCOPED_TRACE(c.text + (relative ? " relative" : " full"));
+            const std::string list = m_dir.Write("typed.txt", "older list");
+            HashJobSettings s;
+            s.outputMode = OutputMode_HashList;
+            s.relativePaths = relative;
+            s.listPath = list;
+            s.rows = {Row(HashId_SHA256), Row(HashId_Adler32)};
+            auto source = CInputSource::Create(c.type, c.text);
+            m_report.messages.clear();
+            const HashJobOutcome out = Run(s, *source);
+            EXPECT_TRUE(out.listWritten);
+            EXPECT_EQ(out.errors, "");
+            EXPECT_EQ(ReadFileBytes(list),
+                      ListBytes("@UseRootPath=0\r\n|SHA256|" + c.sha256 + "\r\n|Adler32|" + c.adler32 + "\r\n"));
+            EXPECT_EQ(m_report.Boxes(),
+                      std::vector<std::string>{"HASH have been successfully generated into file " + list +
+                                               "\r\nDo you want to open generated file now ?"});
+        }
+    }
 }
 
 TEST_F(HashTree, CompareModeMatchesByKindRules)
