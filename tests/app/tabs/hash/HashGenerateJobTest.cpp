@@ -379,6 +379,29 @@ TEST_F(HashTree, CancelMidwayLeavesTheOlderValueFilesWhole)
     EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
 }
 
+// The value files written before a Cancel are still offered.
+TEST_F(HashTree, ValueFilesWrittenBeforeACancelAreOffered)
+{
+    const std::string input = m_dir.File("root/a.txt");
+    m_report.onStatus = [this](const std::string& text) {
+        if (text.rfind("Generating Adler32", 0) == 0)
+            m_report.cancel.Set();
+    };
+    HashJobSettings s;
+    s.outputMode = OutputMode_NextToInput;
+    s.rows = {Row(HashId_SHA256), Row(HashId_Adler32)};
+    s.sourcePath = input;
+    s.sourceShortName = "a.txt";
+    auto source = CInputSource::Create(InputType_File, input);
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_TRUE(out.canceled);
+    EXPECT_EQ(out.generated, std::vector<std::string>{input + ".SHA256"});
+    EXPECT_FALSE(std::filesystem::exists(input + ".Adler32"));
+    EXPECT_EQ(m_report.Boxes(),
+              std::vector<std::string>{"Operation canceled\r\nDo you want to open the output directory ?"});
+    EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
+}
+
 TEST_F(HashTree, CancelOfASingleInputMarksTheRowsLeft)
 {
     auto source = CInputSource::Create(InputType_AsciiString, "123456789");
@@ -458,6 +481,27 @@ TEST_F(HashTree, OlderListKeptWholeWhenNoLineIsWritten)
         EXPECT_EQ(ReadFileBytes(old), "old list") << c.name;
         EXPECT_EQ(EntriesIn(m_dir.File("root")), 5) << c.name;
     }
+}
+
+// A root holding '\\' is not written as one (a reader would take it for '/'): the file's full path then holds it
+// too, and is left out with an error line.
+TEST_F(HashTree, ARootHoldingABackslashIsNoRoot)
+{
+    const std::string input = m_dir.File("back\\slash/a.txt");
+    std::filesystem::create_directories(m_dir.File("back\\slash"));
+    m_dir.Write("back\\slash/a.txt", "123456789");
+    auto source = CInputSource::Create(InputType_File, input);
+    HashJobSettings s;
+    s.outputMode = OutputMode_HashList;
+    s.relativePaths = true;
+    s.listPath = m_dir.File("list.txt");
+    s.rows = {Row(HashId_Adler32)};
+    s.sourcePath = input;
+    s.sourceShortName = "a.txt";
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_EQ(out.errors,
+              input + ":left out of the hash list: its path holds '\\', which a hash-list reader takes for '/'\r\n");
+    EXPECT_EQ(ReadFileBytes(s.listPath), ListBytes("@UseRootPath=0\r\n"));
 }
 
 TEST_F(HashTree, FilesThatCannotBeOpenedAreCollected)
