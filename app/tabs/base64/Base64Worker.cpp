@@ -31,21 +31,21 @@ class Base64Run
 public:
     Base64Run(const Base64Request& request, CInputSource& source, IBase64Report& report)
         : m_request(request), m_source(source), m_report(report), m_run(source, report)
-    {}
+    {
+        // Every way out ends at "Ready", after the wait cursor went off (the page then goes idle).
+        m_run.SetClosingStatus("Ready");
+        m_run.SetItemProgress(CItemRun::ItemProgress::BeforeItem);
+    }
 
     void Run()
     {
-        const bool canceled = !Work();
+        Work();
         if (m_waitCursor)
             m_report.SetWaitCursor(false);
-        // A cancelled run keeps saying so; every other end goes back to "Ready" (the page then goes idle).
-        if (!canceled)
-            m_report.SetStatus("Ready");
     }
 
 private:
-    /** False when the run ended by a cancel. */
-    bool Work()
+    void Work()
     {
         // The source's own error is shown before the wait cursor comes on.
         if (m_source.GetErrorText().empty()) {
@@ -55,7 +55,7 @@ private:
             m_report.SetStatus(m_request.encode ? "Encoding..." : "Decoding...");
         }
         if (!m_run.Prepare())
-            return !m_run.IsCanceled();
+            return;
 
         m_mode = m_request.outputMode;
         // A list always writes files; a single input never has the list's modes.
@@ -69,22 +69,19 @@ private:
             m_outputFolder = PrepareOutputDirectory(m_request.outputText, error);
             if (m_outputFolder.empty()) {
                 m_report.ShowMessage(error, RunMessage::Error);
-                return true;
+                return;
             }
         }
 
         m_run.ForEach([this](RunItem& item) { return CodeItem(item); });
         if (m_stopped)
-            return true; // a wrong output file ends the run at once, with its box only
+            return; // a wrong output file ends the run at once, with its box only
         const bool completed = m_run.End();
-        if (!completed)
-            return false;
         if (m_mode == OutputMode_SingleFolder)
             m_run.OfferFolder("Operation completed\r\nDo you want to open the output directory ?", m_outputFolder,
                               m_written);
-        else if (!m_run.HasErrors() && m_request.showMessageBoxOnSuccess)
+        else if (completed && !m_run.HasErrors() && m_request.showMessageBoxOnSuccess)
             m_report.ShowMessage("Operation Completed", RunMessage::Information);
-        return true;
     }
 
     /** Encodes or decodes one item into its output. */

@@ -270,12 +270,21 @@ private:
             if (!hex.Create(hexPath, m_access)) {
                 m_run.AddErrorLine("Error opening " + hexPath);
                 text.clear();
-            } else if (!bytes->ToHexAnsi(0, bytes->GetSize(), hex.Data(), 0, nullptr)) {
-                hex.Discard();
-                text = "Error writing hex file";
             } else {
-                hexWritten = true;
-                text = m_single ? "Files generated" : std::string();
+                // The hex text of a large output takes long too: its reads end soon after a Cancel.
+                bytes->SetCancelEvent(&m_run.Report().CancelEvent());
+                const bool written = bytes->ToHexAnsi(0, bytes->GetSize(), hex.Data(), 0, nullptr);
+                bytes->SetCancelEvent(nullptr);
+                // Cancelled here, the row is not done: neither output replaces an older one.
+                if (m_run.IsCanceled())
+                    return Canceled(row);
+                if (!written) {
+                    hex.Discard();
+                    text = "Error writing hex file";
+                } else {
+                    hexWritten = true;
+                    text = m_single ? "Files generated" : std::string();
+                }
             }
         }
         // A write the disk refused shows at the close: then neither output is put in place, and the row failed.
@@ -391,7 +400,7 @@ void RunCipherJob(const CipherJobSettings& settings, CInputSource& source, ICiph
     CItemRun run(source, report);
     // The page's own status texts and progress count rows, not items.
     run.SetItemStatus(false);
-    run.SetItemProgress(false);
+    run.SetItemProgress(CItemRun::ItemProgress::Off);
     if (!run.Prepare())
         return;
     report.ResetRows();

@@ -278,7 +278,7 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
     if (rootLacksSlash)
         root += '/';
     // A root the header line cannot hold is not used: the full paths then meet the entry lines' own test.
-    const bool useRoot = settings.relativePaths && !root.empty() && root.find_first_of("\r\n") == std::string::npos &&
+    const bool useRoot = settings.relativePaths && !root.empty() && root.find_first_of("\r\n\\") == std::string::npos &&
                          tessarin::sys::IsValidUtf8(root);
     const bool listExisted = toList && FileExists(settings.listPath);
     if (toList) {
@@ -292,7 +292,7 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
     report.ClearRowResults();
     hashRun.SetTotal(items * settings.rows.size());
     run.SetItemStatus(false);
-    run.SetItemProgress(false);
+    run.SetItemProgress(CItemRun::ItemProgress::Off);
     bool ran = false;
     run.ForEach([&](RunItem& runItem) {
         ran = true;
@@ -379,7 +379,10 @@ HashJobOutcome RunHashGenerate(const HashJobSettings& settings, CInputSource& so
     CItemRun run(source, report);
     const bool finished = HashItems(settings, source, report, catalog, run, out);
     if (settings.compare) {
-        // One of the two answers always follows a comparison, also one that stopped early, after its errors.
+        // One of the two answers follows a comparison, also one that stopped early, after its errors; none
+        // follows a cancel, which left rows unchecked.
+        if (run.IsCanceled())
+            return out;
         if (!out.matches.empty())
             report.ShowMessage(HashMatchMessage(out.matches), RunMessage::Information);
         else

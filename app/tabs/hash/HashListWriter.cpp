@@ -54,6 +54,8 @@ std::string CHashListWriter::EntryPathProblem(std::string_view path)
         return "its path holds a line break, which a hash list cannot hold";
     if (path.find('|') != std::string_view::npos)
         return "its path holds '|', which a hash list cannot hold";
+    if (path.find('\\') != std::string_view::npos)
+        return "its path holds '\\', which a hash-list reader takes for '/'";
     if (!tessarin::sys::IsValidUtf8(path))
         return "its path is not valid UTF-8, which a hash list cannot hold";
     if (!path.empty() && (path.front() == '@' || path.front() == '#'))
@@ -66,7 +68,7 @@ std::string CHashListWriter::EntryPathProblem(std::string_view path)
 
 bool CHashListWriter::WriteEntry(std::string_view path, std::string_view name, std::string_view value)
 {
-    if (path.empty() || !EntryPathProblem(path).empty())
+    if (!EntryPathProblem(path).empty())
         return false;
     Append(path);
     Append("|");

@@ -33,13 +33,15 @@ public:
     /**
      * Why path cannot stand at the start of an entry line, or "" when it can. The format has no escaping: a
      * line break, a carriage return or '|' would end the path early or start a line of its own (a header a
-     * later verification would obey), a first '@' or '#' makes the line a header or a comment, a first blank
-     * is skipped by the reader, and bytes that are not UTF-8 cannot be written as UTF-16.
+     * later verification would obey), a reader takes '\' for '/' (lists come from Windows too), a first '@'
+     * or '#' makes the line a header or a comment, a first blank is skipped by the reader, and bytes that are
+     * not UTF-8 cannot be written as UTF-16.
      */
     static std::string EntryPathProblem(std::string_view path);
     /**
-     * One entry line: path (with '/'), '|', the row's name, '|', the value or its error text (its line breaks
-     * become blanks). False, and nothing written, for a path EntryPathProblem refuses.
+     * One entry line: path (with '/'; empty for a typed input, which has none), '|', the row's name, '|', the
+     * value or its error text (its line breaks become blanks). False, and nothing written, for a path
+     * EntryPathProblem refuses.
      */
     bool WriteEntry(std::string_view path, std::string_view name, std::string_view value);
     /** Entry lines written so far. */

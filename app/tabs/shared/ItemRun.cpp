@@ -7,6 +7,8 @@
 #include "framework/PathUtils.h"
 #include "platform/sys/Event.h"
 
+#include <exception>
+
 namespace {
 
 std::string_view WithoutLineEnd(std::string_view text)
@@ -28,9 +30,20 @@ struct ReleaseProvider
 
 } // namespace
 
-CItemRun::CItemRun(CInputSource& source, IRunReport& report) : m_source(source), m_report(report) {}
+CItemRun::CItemRun(CInputSource& source, IRunReport& report)
+    : m_source(source), m_report(report), m_uncaught(std::uncaught_exceptions())
+{}
 
-CItemRun::~CItemRun() = default;
+CItemRun::~CItemRun()
+{
+    // An exception on its way out goes on as it is: nothing more is said to the page then.
+    if (m_closingStatus.empty() || std::uncaught_exceptions() > m_uncaught)
+        return;
+    try {
+        Status(m_closingStatus);
+    } catch (...) {
+    }
+}
 
 bool CItemRun::IsCanceled() const
 {
@@ -67,10 +80,13 @@ bool CItemRun::Prepare()
 
 void CItemRun::ForEach(const std::function<ItemStep(RunItem& item)>& step)
 {
-    Progress(0);
+    if (m_itemProgress == ItemProgress::AfterItem)
+        Progress(0);
     for (std::size_t index = 0; index < m_count; ++index) {
         if (IsCanceled())
             break;
+        if (m_itemProgress == ItemProgress::BeforeItem && m_count > 1)
+            Progress(static_cast<int>(index * 100 / m_count));
         RunItem item;
         item.index = index;
         item.count = m_count;
@@ -97,14 +113,18 @@ void CItemRun::ForEach(const std::function<ItemStep(RunItem& item)>& step)
         if (!GetDirectoryPart(item.path, item.folder))
             item.folder = GetApplicationDirectory();
         AppendBackslash(item.folder);
+        // Off again before the list's file is released, also when the step throws: the event dies with the run.
         AttachCancel(item.data);
+        struct Detach
+        {
+            CItemRun& run;
+            ~Detach() { run.AttachCancel(nullptr); }
+        } detach{*this};
         if (m_itemStatus && !item.name.empty())
             Status("Processing " + item.name + "...");
-        const ItemStep next = step(item);
-        AttachCancel(nullptr);
-        if (next == ItemStep::Stop)
+        if (step(item) == ItemStep::Stop)
             break;
-        if (m_itemProgress && m_count > 1)
+        if (m_itemProgress == ItemProgress::AfterItem && m_count > 1)
             Progress(static_cast<int>((index + 1) * 100 / m_count));
     }
 }
@@ -154,9 +174,15 @@ bool CItemRun::End()
 bool CItemRun::OfferFolder(const std::string& question, const std::string& folder,
                            const std::vector<std::string>& files)
 {
-    if (files.empty() || IsCanceled())
+    if (files.empty())
         return false;
-    if (m_report.ShowMessage(question, RunMessage::Question))
+    // What was made before a Cancel stays reachable; the question does not call the run completed.
+    std::string text = question;
+    if (IsCanceled()) {
+        const std::size_t lineEnd = text.find("\r\n");
+        text = "Operation canceled" + (lineEnd == std::string::npos ? "\r\n" + text : text.substr(lineEnd));
+    }
+    if (m_report.ShowMessage(text, RunMessage::Question))
         m_report.ShowFilesInFolder(folder, files);
     return true;
 }

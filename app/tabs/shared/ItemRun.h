@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CInputSource;
@@ -52,8 +53,16 @@ public:
 
     /** "Processing <name>..." before each named item (on by default); off for pages with texts of their own. */
     void SetItemStatus(bool on) { m_itemStatus = on; }
-    /** Progress index * 100 / count after each item of a list (on by default); off for pages that count rows. */
-    void SetItemProgress(bool on) { m_itemProgress = on; }
+    /** How the loop moves the progress bar over the items. */
+    enum class ItemProgress
+    {
+        Off,        ///< the page counts rows itself
+        AfterItem,  ///< 0 first, then (index + 1) * 100 / count after each item of a list (the default)
+        BeforeItem, ///< index * 100 / count before each item of a list of two or more; nothing before a single one
+    };
+    void SetItemProgress(ItemProgress mode) { m_itemProgress = mode; }
+    /** A status every way out of the run ends at (after End's, or after Prepare's texts); none by default. */
+    void SetClosingStatus(std::string text) { m_closingStatus = std::move(text); }
 
     /**
      * Before the first item: the source's own error (an error box), then for a Folder or ';' input the file
@@ -69,7 +78,8 @@ public:
     /**
      * step over every item in order. Before each: the cancel test, the list's next file opened (a file that
      * cannot be opened is an error line, and the step is not called), the cancel event attached to the item's
-     * data so that a long read ends soon after a cancel. A step's result Stop ends the loop.
+     * data so that a long read ends soon after a cancel, and taken off again however the step ends (an exception
+     * passes on). A step's result Stop ends the loop.
      */
     void ForEach(const std::function<ItemStep(RunItem& item)>& step);
 
@@ -93,8 +103,8 @@ public:
      */
     bool End();
     /**
-     * After End: when files were written and the run was not canceled, asks question and on Yes shows them in
-     * folder. False when nothing was asked.
+     * After End: when files were written, also before a cancel, asks question and on Yes shows them in folder;
+     * after a cancel the question's first line is "Operation canceled". False when nothing was asked.
      */
     bool OfferFolder(const std::string& question, const std::string& folder, const std::vector<std::string>& files);
 
@@ -108,7 +118,9 @@ private:
     IRunReport& m_report;
     bool m_list = false;
     bool m_itemStatus = true;
-    bool m_itemProgress = true;
+    ItemProgress m_itemProgress = ItemProgress::AfterItem;
+    std::string m_closingStatus;
+    int m_uncaught = 0; ///< exceptions in flight when the run began
     std::size_t m_count = 0;
     std::string m_errors;
     IDataProvider* m_attached = nullptr;

@@ -4,7 +4,8 @@
 // reading), folders and lists written beside the inputs or into one new folder and decoded back, a missing
 // or unreadable file in a list, an output that is the input refused, older outputs replaced whole, a link at an
 // output's name replaced and not followed, inputs of one name kept apart in one folder, an output name that
-// cannot take a file, and cancel; the job without a window ends a cancelled run as such.
+// cannot take a file, and cancel; the job without a window: every run ends at "Ready" with its items' progress,
+// and files written before a cancel are still offered.
 #include "app/CApplicationDialog.h"
 #include "app/CInputSource.h"
 #include "app/tabs/base64/Base64Worker.h"
@@ -389,7 +390,7 @@ TEST_F(Base64Page, CancelStopsAFolderBeforeItsNextFile)
     EXPECT_TRUE(Boxes().empty()) << "no success box after a cancel";
     EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Cancelled);
     EXPECT_LT(m_dialog->GetWindow()->findChild<QProgressBar*>()->value(), 100);
-    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
+    EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_TRUE(Page().GetDlgItem(IDC_BASE64_ENCODE)->isEnabled());
 }
@@ -407,7 +408,7 @@ TEST_F(Base64Page, ACancelDuringTheLastItemEndsAsCanceled)
     ASSERT_TRUE(PumpUntil([&] { return !Page().IsWorkerRunning(); }));
     Settle();
 
-    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
+    EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
     EXPECT_TRUE(Boxes().empty()) << "no success box after a cancel";
     EXPECT_EQ(Page().GetLastOutcome(), WorkerOutcome::Cancelled);
     // Whatever the item got to, no part of an output is left: the whole text (as `base64 -w 72` has it) or none.
@@ -515,11 +516,15 @@ public:
     std::string result;
 };
 
-TEST(Base64Job, ARunEndsAtReadyUnlessItWasCanceled)
+// Every way out of a run ends at "Ready", a cancelled one too; a list's progress is the item's index * 100 /
+// count before each item, a single item's only the final 100.
+TEST(Base64Job, ARunEndsAtReadyWithTheProgressOfItsItems)
 {
     TempDir data;
     fs::create_directories(data.File("in"));
     const std::string file = data.Write("in/one.txt", "first file\n");
+    data.Write("in/two.txt", "second\n");
+    data.Write("in/three.txt", "third\n");
     struct Case
     {
         InputType type;
@@ -527,13 +532,13 @@ TEST(Base64Job, ARunEndsAtReadyUnlessItWasCanceled)
         int outputMode;
         bool canceled;
         std::vector<std::string> boxes;
-        const char* last;
+        std::vector<int> progress;
     };
     const Case cases[] = {
-        {InputType_File, file, OutputMode_Buffer, false, {"Operation Completed"}, "Ready"},
-        {InputType_File, file, OutputMode_Buffer, true, {}, "Operation Canceled"},
-        {InputType_Folder, data.File("in"), OutputMode_NextToInput, false, {"Operation Completed"}, "Ready"},
-        {InputType_Folder, data.File("in"), OutputMode_NextToInput, true, {}, "Operation Canceled"},
+        {InputType_File, file, OutputMode_Buffer, false, {"Operation Completed"}, {100}},
+        {InputType_File, file, OutputMode_Buffer, true, {}, {}},
+        {InputType_Folder, data.File("in"), OutputMode_NextToInput, false, {"Operation Completed"}, {0, 33, 66, 100}},
+        {InputType_Folder, data.File("in"), OutputMode_NextToInput, true, {}, {}},
     };
     for (const Case& c : cases) {
         Base64Request request;
@@ -544,9 +549,40 @@ TEST(Base64Job, ARunEndsAtReadyUnlessItWasCanceled)
         Base64Worker(request, *CInputSource::Create(c.type, c.text), report);
         EXPECT_EQ(report.messages, c.boxes) << c.text;
         ASSERT_FALSE(report.statuses.empty());
-        EXPECT_EQ(report.statuses.back(), c.last) << c.text;
+        EXPECT_EQ(report.statuses.back(), "Ready") << c.text;
+        EXPECT_NE(std::find(report.statuses.begin(), report.statuses.end(),
+                            c.canceled ? "Operation Canceled" : "Operation Completed"),
+                  report.statuses.end())
+            << c.text;
+        EXPECT_EQ(report.progress, c.progress) << c.text;
         EXPECT_EQ(report.result.empty(), c.canceled || c.outputMode != OutputMode_Buffer) << c.text;
     }
+}
+
+// Files written into the single folder before a Cancel are still offered.
+TEST(Base64Job, FilesWrittenBeforeACancelAreOffered)
+{
+    TempDir data;
+    fs::create_directories(data.File("in"));
+    data.Write("in/one.txt", "first file\n");
+    data.Write("in/two.txt", "second\n");
+    Base64Request request;
+    request.outputMode = OutputMode_SingleFolder;
+    request.outputText = data.File("out");
+    RecordingReport report;
+    // The second item's reads fail once the cancel is set: only the first is written.
+    int processing = 0;
+    report.onStatus = [&](const std::string& text) {
+        if (text.rfind("Processing ", 0) == 0 && ++processing == 2)
+            report.cancel.Set();
+    };
+    Base64Worker(request, *CInputSource::Create(InputType_Folder, data.File("in")), report);
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{"Operation canceled\r\nDo you want to open the output directory ?"});
+    ASSERT_EQ(report.shown.size(), 1u);
+    EXPECT_TRUE(fs::exists(report.shown[0])) << report.shown[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(data.File("out")), fs::directory_iterator()), 1);
+    EXPECT_EQ(report.statuses.back(), "Ready");
 }
 
 } // namespace

@@ -547,16 +547,15 @@ TEST_F(CipherPage, CancelDuringAFolderRunKeepsWhatWasMade)
 
     EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
     // The first file with both rows (Blowfish comes before AES in the list); the row that was reading when
-    // Cancel came leaves nothing, and nothing of the later files is made. No "Operation completed" question
-    // follows a cancel.
+    // Cancel came leaves nothing, and nothing of the later files is made. What was made is still offered.
     const std::string stamp = "_0000_00_00_00_00_00";
     const std::vector<std::string> made = {folder.File("f0.txt" + stamp + ".Blowfish.CBC.bin"),
                                            folder.File("f0.txt" + stamp + ".AES.CBC.bin")};
     EXPECT_EQ(FolderEntries(folder.Path()).size(), 5u + made.size());
     for (const std::string& path : made)
         EXPECT_TRUE(fs::exists(path)) << path;
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(m_shownPaths.empty());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation canceled\r\nDo you want to open the output directory ?"});
+    EXPECT_EQ(m_shownPaths, made);
 }
 
 TEST_F(CipherPage, InputsOfOneNameInSubfoldersGetOutputsOfTheirOwn)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Generate run without a window: a folder tree to one hash-list file compared byte for byte with an
-// expected file, single-value files, compare mode, cancel, and an older list kept whole by a failed run.
+// expected file, typed inputs into a list, single-value files, compare mode, cancel, and an older list kept
+// whole by a failed run.
 #include "app/tabs/hash/HashGenerateJob.h"
 
 #include "app/CInputSource.h"
@@ -231,6 +232,46 @@ TEST_F(HashTree, OneFilePerInputAndRow)
                   "Input directory not available. Please select another output mode.\r\nGeneration canceled"});
 }
 
+// A typed input has no path: its lines begin with '|' (with relative paths too, as it has no folder), and they
+// replace an older list. Values: python3 hashlib/zlib over the bytes typed.
+TEST_F(HashTree, TypedInputsWriteLinesWithoutAPath)
+{
+    struct Case
+    {
+        InputType type;
+        std::string text;
+        std::string sha256, adler32;
+    } cases[] = {
+        {InputType_AsciiString, "abc", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",
+         "0x024D0127"},
+        {InputType_HexBuffer, "00FF10", "2DA45F2CD1F9C8E69A67ABF7A6B26C282533D0A7686787A9533265418680D4D2",
+         "0x02110110"},
+        {InputType_UnicodeString, "abc", "13E228567E8249FCE53337F25D7970DE3BD68AB2653424C7B8F9FD05E33CAEDF",
+         "0x049A0127"},
+    };
+    for (const Case& c : cases) {
+        for (bool relative : {false, true}) {
+            SCOPED_TRACE(c.text + (relative ? " relative" : " full"));
+            const std::string list = m_dir.Write("typed.txt", "older list");
+            HashJobSettings s;
+            s.outputMode = OutputMode_HashList;
+            s.relativePaths = relative;
+            s.listPath = list;
+            s.rows = {Row(HashId_SHA256), Row(HashId_Adler32)};
+            auto source = CInputSource::Create(c.type, c.text);
+            m_report.messages.clear();
+            const HashJobOutcome out = Run(s, *source);
+            EXPECT_TRUE(out.listWritten);
+            EXPECT_EQ(out.errors, "");
+            EXPECT_EQ(ReadFileBytes(list),
+                      ListBytes("@UseRootPath=0\r\n|SHA256|" + c.sha256 + "\r\n|Adler32|" + c.adler32 + "\r\n"));
+            EXPECT_EQ(m_report.Boxes(),
+                      std::vector<std::string>{"HASH have been successfully generated into file " + list +
+                                               "\r\nDo you want to open generated file now ?"});
+        }
+    }
+}
+
 TEST_F(HashTree, CompareModeMatchesByKindRules)
 {
     auto source = CInputSource::Create(InputType_AsciiString, "123456789");
@@ -338,6 +379,29 @@ TEST_F(HashTree, CancelMidwayLeavesTheOlderValueFilesWhole)
     EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
 }
 
+// The value files written before a Cancel are still offered.
+TEST_F(HashTree, ValueFilesWrittenBeforeACancelAreOffered)
+{
+    const std::string input = m_dir.File("root/a.txt");
+    m_report.onStatus = [this](const std::string& text) {
+        if (text.rfind("Generating Adler32", 0) == 0)
+            m_report.cancel.Set();
+    };
+    HashJobSettings s;
+    s.outputMode = OutputMode_NextToInput;
+    s.rows = {Row(HashId_SHA256), Row(HashId_Adler32)};
+    s.sourcePath = input;
+    s.sourceShortName = "a.txt";
+    auto source = CInputSource::Create(InputType_File, input);
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_TRUE(out.canceled);
+    EXPECT_EQ(out.generated, std::vector<std::string>{input + ".SHA256"});
+    EXPECT_FALSE(std::filesystem::exists(input + ".Adler32"));
+    EXPECT_EQ(m_report.Boxes(),
+              std::vector<std::string>{"Operation canceled\r\nDo you want to open the output directory ?"});
+    EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
+}
+
 TEST_F(HashTree, CancelOfASingleInputMarksTheRowsLeft)
 {
     auto source = CInputSource::Create(InputType_AsciiString, "123456789");
@@ -352,6 +416,22 @@ TEST_F(HashTree, CancelOfASingleInputMarksTheRowsLeft)
     EXPECT_EQ(m_report.cells[HashId_Adler32].first, "0x091E01DE");
     EXPECT_EQ(m_report.cells[kCrc32].first, "Canceled");
     EXPECT_EQ(m_report.cells[HashId_xxHash32].first, "Canceled");
+    EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
+}
+
+// A single-value Verify that is cancelled gives no verdict, not even for a row that matched before the cancel.
+TEST_F(HashTree, ACancelledCompareGivesNoVerdict)
+{
+    auto source = CInputSource::Create(InputType_AsciiString, "123456789");
+    HashJobSettings s;
+    s.compare = true;
+    s.compareValue = "0x091E01DE"; // Adler32 of "123456789"
+    s.rows = {Row(HashId_Adler32), Row(HashId_SHA256), Row(kCrc32)};
+    m_report.onRowResult = [this] { m_report.cancel.Set(); };
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_TRUE(out.canceled);
+    EXPECT_EQ(m_report.cells[HashId_SHA256].first, "Canceled");
+    EXPECT_EQ(m_report.Boxes(), std::vector<std::string>{});
     EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
 }
 
@@ -401,6 +481,27 @@ TEST_F(HashTree, OlderListKeptWholeWhenNoLineIsWritten)
         EXPECT_EQ(ReadFileBytes(old), "old list") << c.name;
         EXPECT_EQ(EntriesIn(m_dir.File("root")), 5) << c.name;
     }
+}
+
+// A root holding '\\' is not written as one (a reader would take it for '/'): the file's full path then holds it
+// too, and is left out with an error line.
+TEST_F(HashTree, ARootHoldingABackslashIsNoRoot)
+{
+    const std::string input = m_dir.File("back\\slash/a.txt");
+    std::filesystem::create_directories(m_dir.File("back\\slash"));
+    m_dir.Write("back\\slash/a.txt", "123456789");
+    auto source = CInputSource::Create(InputType_File, input);
+    HashJobSettings s;
+    s.outputMode = OutputMode_HashList;
+    s.relativePaths = true;
+    s.listPath = m_dir.File("list.txt");
+    s.rows = {Row(HashId_Adler32)};
+    s.sourcePath = input;
+    s.sourceShortName = "a.txt";
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_EQ(out.errors,
+              input + ":left out of the hash list: its path holds '\\', which a hash-list reader takes for '/'\r\n");
+    EXPECT_EQ(ReadFileBytes(s.listPath), ListBytes("@UseRootPath=0\r\n"));
 }
 
 TEST_F(HashTree, FilesThatCannotBeOpenedAreCollected)

@@ -140,6 +140,8 @@ TEST_F(HashListRoundTrip, PathsTheListCannotHoldAreLeftOutAndNeverRewriteIt)
         {"@HMAC=00", "@HMAC=00", "its path begins with '@', which makes a hash-list line a header"},
         {"#a.txt", "#a.txt", "its path begins with '#', which makes a hash-list line a comment"},
         {" a.txt", " a.txt", "its path begins with a blank, which a hash-list reader skips"},
+        // Lists come from Windows too: a reader takes '\' for '/' and would look for back/slash.txt.
+        {"back\\slash.txt", "back\\slash.txt", "its path holds '\\', which a hash-list reader takes for '/'"},
     };
     for (const Bad& b : bad)
         m_dir.Write("root/" + b.path, "123456789");

@@ -82,31 +82,43 @@ TEST(KeyDataJob, AnOutputWhoseLastWriteFailedIsAnErrorAndLeavesTheOlderFileWhole
     EXPECT_EQ(folder.EntryCount(), 3);
 }
 
+// Beside each input nothing is offered; into one folder, the file written before the cancel is.
 TEST(KeyDataJob, ACancelDuringTheLastItemEndsCanceled)
 {
-    TempDir folder;
-    const std::string list = folder.Write("a.txt", "a") + ";" + folder.Write("b.txt", "b");
-    int calls = 0;
-    RecordingReport report;
-    // The second item's read ends early for the cancel: the engine fails with the reader's text.
-    KeyDataRequest request = SignRequest(folder, InputType_FileList, list,
-                                         [&](IDataProvider*, int, IDataProvider*, std::uint64_t, std::uint64_t,
-                                             IDataProvider* output, int, char* error, int) {
-                                             if (++calls == 1)
-                                                 return Write(output, "signature of a") ? 1 : 0;
-                                             Write(output, "part");
-                                             report.cancel.Set();
-                                             std::strcpy(error, "Operation canceled");
-                                             return 0;
-                                         });
-    EXPECT_FALSE(CKeyDataJob(request, report).Run());
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(report.statuses.back(), "Operation Canceled");
-    for (const std::string& status : report.statuses)
-        EXPECT_NE(status, "Operation Completed");
-    EXPECT_TRUE(report.messages.empty()) << report.messages[0];
-    EXPECT_EQ(ReadFileBytes(folder.File("a.txt.sig")), "signature of a");
-    EXPECT_EQ(folder.EntryCount(), 4); // key, a.txt, b.txt, a.txt.sig
+    for (const OutputMode mode : {OutputMode_NextToInput, OutputMode_SingleFolder}) {
+        SCOPED_TRACE(mode);
+        TempDir folder;
+        const std::string list = folder.Write("a.txt", "a") + ";" + folder.Write("b.txt", "b");
+        int calls = 0;
+        RecordingReport report;
+        // The second item's read ends early for the cancel: the engine fails with the reader's text.
+        KeyDataRequest request = SignRequest(folder, InputType_FileList, list,
+                                             [&](IDataProvider*, int, IDataProvider*, std::uint64_t, std::uint64_t,
+                                                 IDataProvider* output, int, char* error, int) {
+                                                 if (++calls == 1)
+                                                     return Write(output, "signature of a") ? 1 : 0;
+                                                 Write(output, "part");
+                                                 report.cancel.Set();
+                                                 std::strcpy(error, "Operation canceled");
+                                                 return 0;
+                                             });
+        request.mode = mode;
+        request.outputFolder = folder.Path() + "/";
+        EXPECT_FALSE(CKeyDataJob(request, report).Run());
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+        for (const std::string& status : report.statuses)
+            EXPECT_NE(status, "Operation Completed");
+        EXPECT_EQ(ReadFileBytes(folder.File("a.txt.sig")), "signature of a");
+        EXPECT_EQ(folder.EntryCount(), 4); // key, a.txt, b.txt, a.txt.sig
+        if (mode == OutputMode_NextToInput) {
+            EXPECT_TRUE(report.messages.empty()) << report.messages[0];
+        } else {
+            EXPECT_EQ(report.messages,
+                      std::vector<std::string>{"Operation canceled\r\nDo you want to open the output directory ?"});
+            EXPECT_EQ(report.shown, std::vector<std::string>{folder.File("a.txt.sig")});
+        }
+    }
 }
 
 TEST(KeyGenerationJob, AFailureLeavesNoKeyFileAndASuccessKeepsPrivateKeysPrivate)

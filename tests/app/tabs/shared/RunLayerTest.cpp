@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run layer under the pages: outputs that replace a name only when whole, unique output names within a run,
-// and the item loop's messages, error list and end status.
+// and the item loop's messages, error list, end status and offer of the written files.
 #include "app/CInputSource.h"
 #include "app/tabs/shared/ItemRun.h"
 #include "app/tabs/shared/RunOutput.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,6 +285,46 @@ TEST(ItemRun, OffersTheFolderOnlyWhenFilesWereWritten)
     EXPECT_FALSE(run.OfferFolder("open?", dir.Path(), {}));
     EXPECT_TRUE(run.OfferFolder("open?", dir.Path(), {dir.File("a")}));
     EXPECT_EQ(report.shown, std::vector<std::string>{dir.File("a")});
+}
+
+// Files written before a Cancel are still offered; the question's first line says the run was canceled.
+TEST(ItemRun, FilesWrittenBeforeACancelAreStillOffered)
+{
+    TempDir dir;
+    const std::string list = dir.Write("a", "1") + ";" + dir.Write("b", "2");
+    auto source = CInputSource::Create(InputType_FileList, list);
+    RecordingReport report;
+    CItemRun run(*source, report);
+    ASSERT_TRUE(run.Prepare());
+    std::vector<std::string> written;
+    run.ForEach([&](RunItem& item) {
+        written.push_back(item.path + ".out");
+        report.cancel.Set();
+        return ItemStep::Next;
+    });
+    EXPECT_FALSE(run.End());
+    EXPECT_TRUE(
+        run.OfferFolder("Operation completed\r\nDo you want to open the output directory ?", dir.Path(), written));
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{"Operation canceled\r\nDo you want to open the output directory ?"});
+    EXPECT_EQ(report.shown, std::vector<std::string>{dir.File("a.out")});
+}
+
+// A step that throws (an output too large for memory) passes its exception on; the input it was given does not
+// keep the run's cancel event, which dies with the run.
+TEST(ItemRun, AStepThatThrowsLeavesItsInputFreeOfTheCancelEvent)
+{
+    TempDir dir;
+    auto source = CInputSource::Create(InputType_File, dir.Write("a", "1"));
+    RecordingReport report;
+    {
+        CItemRun run(*source, report);
+        ASSERT_TRUE(run.Prepare());
+        EXPECT_THROW(run.ForEach([](RunItem&) -> ItemStep { throw std::bad_alloc(); }), std::bad_alloc);
+    }
+    EXPECT_EQ(source->GetProvider()->GetCancelEvent(), nullptr);
+    report.cancel.Set();
+    EXPECT_FALSE(source->GetProvider()->IsCanceled());
 }
 
 } // namespace
