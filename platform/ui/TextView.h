@@ -44,7 +44,7 @@ public:
     /** Replaces the text in O(size): no object per line. Selection and scrolling start over. */
     void SetText(std::string text);
     const std::string& Text() const { return m_text; }
-    /** Bytes the view holds for its text: the text and the line index. */
+    /** Bytes the view holds for its text: the text, the line index and what it keeps to find rows and offsets. */
     std::size_t HeldBytes() const;
 
     void SetWrap(bool wrap);
