@@ -35,8 +35,11 @@ class TextView final : public QAbstractScrollArea
     Q_OBJECT
 
 public:
-    /** The UTF-16 units of one unwrapped row: a longer line goes on in the next rows. */
-    static constexpr int kRowUnits = 16 * 1024;
+    /**
+     * The UTF-16 units of one unwrapped row: a longer line goes on in the next rows. Each row in view is laid
+     * out whole, so a screen of rows of a line of megabytes stays quick to draw.
+     */
+    static constexpr int kRowUnits = 1024;
 
     explicit TextView(QWidget* parent = nullptr);
     ~TextView() override;
