@@ -3,8 +3,9 @@
 //
 // Through the real main window (offscreen): the longest gap of a 1 ms heartbeat timer on the GUI thread while
 // a 16 MiB file is ciphered into the Cipher page's list (its hex text in one cell) and while it is encoded into
-// the Base64 page's result box, with the process's peak memory growth over the run. Known answers: the cell is
-// the hex of `openssl enc -aes-128-cbc`, the box the text of `base64 -w 72`.
+// the Base64 page's result box (read through its accessible interface, as a screen reader would), with the
+// process's peak memory growth over the run. Known answers: the cell is the hex of `openssl enc -aes-128-cbc`,
+// the box the text of `base64 -w 72`.
 //
 // At the engine level: a row over a 1 GiB (sparse) file whose input carries the run's cancel event, set after
 // 300 ms; the time from setting the event to the engine's return.
@@ -27,6 +28,7 @@
 #include "resources/pages/CipherPageIds.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -231,11 +233,19 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     CBase64Tab& page = w.dialog->Base64Tab();
     page.GetDlgItemAs<QAbstractButton>(IDC_BASE64_OUTPUT_BUFFER)->click();
     auto* box = page.GetDlgItemAs<tessarin::ui::TextView>(IDC_BASE64_RESULT);
+    // As with a screen reader: the box's text is read through its accessible interface, so the result's
+    // arrival is announced and its end read as soon as it is shown.
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
+    text->characterCount();
+    const auto read = [&] {
+        const int count = box->Text().empty() ? 0 : text->characterCount();
+        return count > 0 && !text->text(count - 72, count).isEmpty();
+    };
     // A first run pays once per process for code, fonts and thread arenas; the figures are of a later one.
-    Measure(state, page, IDC_BASE64_ENCODE, [&] { return !box->Text().empty(); });
+    Measure(state, page, IDC_BASE64_ENCODE, read);
     for (auto _ : state) {
         page.SetDlgItemText(IDC_BASE64_RESULT, std::string());
-        if (!Measure(state, page, IDC_BASE64_ENCODE, [&] { return !box->Text().empty(); }))
+        if (!Measure(state, page, IDC_BASE64_ENCODE, read))
             state.SkipWithError("no memory figures");
     }
     const std::string reference = w.root + "/reference.b64";
@@ -253,6 +263,9 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
         shown.erase(0, title.size());
     if (shown != expected)
         state.SkipWithError("the box is not base64's text");
+    else if (text->characterCount() != int(box->Text().size()) ||
+             text->text(0, text->characterCount()).toStdString() != box->Text())
+        state.SkipWithError("the box's accessible text is not its text");
 }
 
 /** A 1 GiB file with no blocks on the disk: reads give zeros at page-cache speed. */

@@ -9,6 +9,13 @@
 
 namespace tessarin::ui {
 
+namespace {
+
+bool g_recordPrimary = false;
+QString g_lastPrimary;
+
+} // namespace
+
 bool SetClipboardText(const std::string& text)
 {
     return Dispatcher::Invoke(
@@ -61,6 +68,26 @@ std::string GetClipboardData(const std::string& mimeType)
             return std::string(bytes.constData(), std::size_t(bytes.size()));
         },
         std::string());
+}
+
+void SetPrimarySelection(const QString& text)
+{
+    if (g_recordPrimary)
+        g_lastPrimary = text;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard && clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+void PrimarySelectionSeam::Record(bool on)
+{
+    g_recordPrimary = on;
+    g_lastPrimary.clear();
+}
+
+QString PrimarySelectionSeam::Last()
+{
+    return g_lastPrimary;
 }
 
 } // namespace tessarin::ui

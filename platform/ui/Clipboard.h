@@ -2,6 +2,8 @@
 // The system clipboard (QClipboard); callable from any thread.
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 namespace tessarin::ui {
@@ -15,5 +17,16 @@ bool SetClipboardText(const std::string& text);
 bool SetClipboardData(const std::string& mimeType, const std::string& bytes);
 std::string GetClipboardText();
 std::string GetClipboardData(const std::string& mimeType);
+
+/** Offers text as the PRIMARY selection (what a middle click pastes) where the system has one. GUI thread. */
+void SetPrimarySelection(const QString& text);
+
+/** For tests on platforms without a PRIMARY selection: the last text offered, while recording. */
+class PrimarySelectionSeam
+{
+public:
+    static void Record(bool on);
+    static QString Last();
+};
 
 } // namespace tessarin::ui

@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/TextView.h"
 
+#include "platform/sys/TextCodec.h"
+#include "platform/ui/Clipboard.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace tessarin::ui {
 
@@ -22,41 +31,307 @@ namespace {
 
 constexpr std::size_t kMaxIndexed = std::numeric_limits<std::uint32_t>::max();
 
-bool IsContinuation(char c)
+// A long line keeps a mark every kMarkUnits units, so a row or an offset deep in it is found without
+// decoding the line from its start.
+constexpr std::size_t kMarkedBytes = 8 * 1024;
+constexpr std::size_t kMarkUnits = 2048;
+// Change events carry at most this much of the text: a screen reader asks for what it reads.
+constexpr std::size_t kEventUnits = 64 * 1024;
+// A word or sentence is looked for this many units around the point.
+constexpr std::size_t kSegmentUnits = 4096;
+
+constexpr std::size_t kIntMax = std::size_t(std::numeric_limits<int>::max());
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+bool AsciiBlock(const char* p)
 {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & kHighBits) == 0;
 }
 
-/** UTF-16 units of UTF-8 bytes [begin, end), counting at most limit. */
-int Utf16Units(const char* begin, const char* end, int limit)
+/** The character at pos, decoded the one way the view draws it; returns the position after it. */
+std::size_t NextChar(std::string_view text, std::size_t pos, char32_t& c)
 {
-    int units = 0;
-    for (const char* p = begin; p < end && units < limit; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        c = byte;
+        return pos + 1;
     }
-    return std::min(units, limit);
+    c = sys::DecodeUtf8At(text, pos);
+    return pos;
 }
 
-/** The byte length of the UTF-8 text whose first units UTF-16 units are given. */
-std::size_t Utf8BytesOf(const char* begin, const char* end, int units)
+int UnitsOf(char32_t c)
 {
-    const char* p = begin;
-    while (p < end && units > 0) {
-        const auto c = static_cast<unsigned char>(*p);
-        units -= c >= 0xF0 ? 2 : 1;
-        ++p;
-        while (p < end && IsContinuation(*p))
-            ++p;
+    return c > 0xFFFF ? 2 : 1;
+}
+
+/** UTF-16 units of the characters that start in [from, to). */
+std::size_t CountUnits(std::string_view text, std::size_t from, std::size_t to)
+{
+    std::size_t units = 0;
+    std::size_t p = from;
+    while (p < to) {
+        if (to - p >= 8 && AsciiBlock(text.data() + p)) {
+            units += 8;
+            p += 8;
+            continue;
+        }
+        char32_t c;
+        p = NextChar(text, p, c);
+        units += std::size_t(UnitsOf(c));
     }
-    return std::size_t(p - begin);
+    return units;
+}
+
+/** From a character start, the start of the first character at or after units more units, or end. */
+std::size_t SkipUnits(std::string_view text, std::size_t from, std::size_t end, std::size_t units)
+{
+    std::size_t p = from;
+    std::size_t done = 0;
+    while (p < end && done < units) {
+        if (end - p >= 8 && units - done >= 8 && AsciiBlock(text.data() + p)) {
+            done += 8;
+            p += 8;
+            continue;
+        }
+        char32_t c;
+        p = NextChar(text, p, c);
+        done += std::size_t(UnitsOf(c));
+    }
+    return p;
+}
+
+void Append(QString& s, char32_t c)
+{
+    if (c > 0xFFFF) {
+        s += QChar(QChar::highSurrogate(c));
+        s += QChar(QChar::lowSurrogate(c));
+    } else {
+        s += QChar(char16_t(c));
+    }
 }
 
 } // namespace
 
+/**
+ * What a screen reader sees of a TextView: an editable text's role with the read-only state, as a read-only
+ * text edit shows itself, and its text through offsets the view maps line by line.
+ */
+class TextViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit TextViewAccessible(TextView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    static QAccessibleInterface* Create(const QString& key, QObject* object)
+    {
+        if (key == QLatin1String(TextView::staticMetaObject.className()))
+            if (auto* view = qobject_cast<TextView*>(object))
+                return new TextViewAccessible(view);
+        return nullptr;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t); // the accessible name, else the label whose buddy it is
+        if (t == QAccessible::Name && s.isEmpty() && View()->parentWidget()) {
+            // The dialog layer's group boxes are siblings: one around the box names it, as a parent box would.
+            const QRect area = View()->geometry();
+            for (QObject* o : View()->parentWidget()->children())
+                if (auto* box = qobject_cast<QGroupBox*>(o); box && box->geometry().contains(area))
+                    s = box->title().remove(QLatin1Char('&'));
+        }
+        return s;
+    }
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !View()->HasSelection())
+            return;
+        *startOffset = Offset(std::min(View()->m_anchor, View()->m_cursor));
+        *endOffset = Offset(std::max(View()->m_anchor, View()->m_cursor));
+    }
+    int selectionCount() const override { return View()->HasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            View()->ClearSelection();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            View()->Select(Byte(startOffset), Byte(endOffset));
+    }
+    int cursorPosition() const override { return Offset(View()->m_cursor); }
+    void setCursorPosition(int position) override { View()->MoveCursorTo(Byte(position), false); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (endOffset < 0 || endOffset > characterCount())
+            endOffset = characterCount();
+        startOffset = std::clamp(startOffset, 0, endOffset);
+        return View()->Decoded(Byte(startOffset), Byte(endOffset));
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override
+    {
+        const int start = Segment(offset, type).first;
+        if (start <= 0 || type == QAccessible::NoBoundary) {
+            *startOffset = *endOffset = -1;
+            return QString();
+        }
+        return Answer(Segment(start - 1, type), startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override
+    {
+        const int end = Segment(offset, type).second;
+        if (end >= characterCount() || type == QAccessible::NoBoundary) {
+            *startOffset = *endOffset = -1;
+            return QString();
+        }
+        return Answer(Segment(end, type), startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override
+    {
+        return Answer(Segment(offset, type), startOffset, endOffset);
+    }
+    int characterCount() const override
+    {
+        return int(std::min<std::size_t>(View()->CharacterCount(), std::numeric_limits<int>::max()));
+    }
+    QRect characterRect(int offset) const override
+    {
+        const TextView* view = View();
+        const std::size_t byte = Byte(offset);
+        const std::size_t r = view->RowOf(byte);
+        const TextView::RowText row = view->TextOfRow(view->RowAt(r));
+        QTextLayout layout(row.text);
+        view->LayOut(layout);
+        const int unit = int(CountUnits(view->m_text, row.begin, std::min(byte, row.end)));
+        const QTextLine line = layout.lineAt(0);
+        const qreal left = line.cursorToX(unit);
+        const qreal right = unit < row.text.size()
+                                ? line.cursorToX(unit + 1)
+                                : left + QFontMetrics(view->font()).horizontalAdvance(QLatin1Char(' '));
+        const int top = view->Margin() + int(r - std::size_t(view->verticalScrollBar()->value())) * view->RowHeight();
+        const int x = view->Margin() - view->horizontalScrollBar()->value();
+        const QRect local(QPoint(x + int(std::min(left, right)), top),
+                          QSize(std::max(1, int(std::abs(right - left))), view->RowHeight()));
+        return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = View()->viewport()->mapFromGlobal(point);
+        if (!View()->viewport()->rect().contains(local))
+            return -1;
+        return Offset(View()->OffsetAt(local, true));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        TextView* view = View();
+        const std::size_t first = view->RowOf(Byte(startIndex));
+        const std::size_t last = view->RowOf(Byte(std::max(startIndex, endIndex)));
+        QScrollBar* v = view->verticalScrollBar();
+        const std::size_t top = std::size_t(v->value());
+        if (first < top || last >= top + std::size_t(v->pageStep()))
+            v->setValue(int(std::min<std::size_t>(first, std::size_t(v->maximum()))));
+        const QRect rect = characterRect(startIndex);
+        const QRect shown(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+        QScrollBar* h = view->horizontalScrollBar();
+        if (rect.left() < shown.left() || rect.right() > shown.right())
+            h->setValue(h->value() + rect.left() - shown.left() - shown.width() / 2);
+    }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        // One font and colour throughout.
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
+private:
+    TextView* View() const { return static_cast<TextView*>(widget()); }
+    int Offset(std::size_t byte) const
+    {
+        return int(std::min<std::size_t>(View()->OffsetOfByte(byte), std::numeric_limits<int>::max()));
+    }
+    std::size_t Byte(int offset) const { return View()->ByteOfOffset(std::size_t(std::max(0, offset))); }
+
+    QString Answer(std::pair<int, int> segment, int* startOffset, int* endOffset) const
+    {
+        *startOffset = segment.first;
+        *endOffset = segment.second;
+        return text(segment.first, segment.second);
+    }
+
+    /** The piece of text of that kind that holds the character at offset. */
+    std::pair<int, int> Segment(int offset, QAccessible::TextBoundaryType type) const
+    {
+        const TextView* view = View();
+        const int count = characterCount();
+        offset = std::clamp(offset, 0, count);
+        const std::size_t byte = Byte(offset);
+        switch (type) {
+        case QAccessible::CharBoundary: {
+            if (offset >= count)
+                return {count, count};
+            char32_t c;
+            return {Offset(byte), Offset(NextChar(view->m_text, byte, c))};
+        }
+        case QAccessible::WordBoundary:
+        case QAccessible::SentenceBoundary: {
+            const std::size_t line = view->LineOf(byte);
+            if (byte >= view->LineEnd(line)) // the line's end on its own
+                return {Offset(view->LineEnd(line)), Offset(view->LineNext(line))};
+            const auto [from, to] =
+                view->SegmentAt(byte, type == QAccessible::WordBoundary ? int(QTextBoundaryFinder::Word)
+                                                                        : int(QTextBoundaryFinder::Sentence));
+            return {Offset(from), Offset(to)};
+        }
+        case QAccessible::LineBoundary: {
+            // A drawn row, with its line's end on the last one.
+            const TextView::RowText row = view->TextOfRow(view->RowAt(view->RowOf(byte)));
+            const std::size_t line = view->LineOf(row.begin);
+            const std::size_t end = row.end == view->LineEnd(line) ? view->LineNext(line) : row.end;
+            return {Offset(row.begin), Offset(end)};
+        }
+        case QAccessible::ParagraphBoundary: {
+            const std::size_t line = view->LineOf(byte);
+            return {Offset(view->LineStart(line)), Offset(view->LineNext(line))};
+        }
+        case QAccessible::NoBoundary:
+        default:
+            return {0, count};
+        }
+    }
+};
+
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    static const bool installed = (QAccessible::installFactory(&TextViewAccessible::Create), true);
+    (void)installed;
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -68,6 +343,8 @@ TextView::~TextView() = default;
 
 void TextView::SetText(std::string text)
 {
+    const bool announce = AccessibilityWatching();
+    const std::size_t removed = announce ? CharacterCount() : 0;
     m_text = std::move(text);
     m_lines.clear();
     m_lines.push_back(0);
@@ -83,6 +360,9 @@ void TextView::SetText(std::string text)
     m_anchor = m_cursor = 0;
     m_dragging = false;
     m_usedKnown = false;
+    m_marks.clear();
+    m_lineOffsets.clear();
+    m_lineOffsets.shrink_to_fit();
     m_longest = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i)
         if (LineEnd(i) - LineStart(i) > LineEnd(m_longest) - LineStart(m_longest))
@@ -90,14 +370,29 @@ void TextView::SetText(std::string text)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     Measure();
+    if (announce) {
+        // The texts a change event carries are cut short: they only tell what changed where.
+        const QString gone(int(std::min(removed, kEventUnits)), QLatin1Char(' '));
+        const QString added = Decoded(0, ByteOfOffset(kEventUnits));
+        if (gone.isEmpty() && !added.isEmpty()) {
+            QAccessibleTextInsertEvent event(this, 0, added);
+            QAccessible::updateAccessibility(&event);
+        } else if (!gone.isEmpty() && added.isEmpty()) {
+            QAccessibleTextRemoveEvent event(this, 0, gone);
+            QAccessible::updateAccessibility(&event);
+        } else if (!gone.isEmpty()) {
+            QAccessibleTextUpdateEvent event(this, 0, gone, added);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     emit textChanged();
 }
 
 void TextView::Measure()
 {
     // The longest line in bytes gives the scroll width until wider rows are drawn.
-    m_widest = QFontMetrics(font()).horizontalAdvance(LineString(m_longest));
-    ComputeWrapRows();
+    m_widest = QFontMetrics(font()).horizontalAdvance(TextOfRow({m_longest, 0}).text);
+    ComputeRows();
     UpdateScrollBars();
     viewport()->update();
 }
@@ -111,7 +406,11 @@ void TextView::changeEvent(QEvent* event)
 
 std::size_t TextView::HeldBytes() const
 {
-    return m_text.capacity() + m_lines.capacity() * sizeof(m_lines[0]) + m_rowStart.capacity() * sizeof(m_rowStart[0]);
+    std::size_t marks = 0;
+    for (const auto& [line, list] : m_marks)
+        marks += sizeof(line) + list.capacity() * sizeof(Mark);
+    return m_text.capacity() + m_lines.capacity() * sizeof(m_lines[0]) + m_rowStart.capacity() * sizeof(m_rowStart[0]) +
+           m_lineOffsets.capacity() * sizeof(m_lineOffsets[0]) + marks;
 }
 
 void TextView::SetWrap(bool wrap)
@@ -120,14 +419,14 @@ void TextView::SetWrap(bool wrap)
         return;
     m_wrap = wrap;
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    ComputeWrapRows();
+    ComputeRows();
     UpdateScrollBars();
     viewport()->update();
 }
 
 std::size_t TextView::LineEnd(std::size_t line) const
 {
-    std::size_t end = line + 1 < m_lines.size() ? m_lines[line + 1] : m_text.size();
+    std::size_t end = LineNext(line);
     if (end > LineStart(line) && m_text[end - 1] == '\n')
         --end;
     if (end > LineStart(line) && m_text[end - 1] == '\r')
@@ -135,19 +434,116 @@ std::size_t TextView::LineEnd(std::size_t line) const
     return end;
 }
 
-QString TextView::LineString(std::size_t line) const
+std::size_t TextView::LineNext(std::size_t line) const
 {
+    return line + 1 < m_lines.size() ? m_lines[line + 1] : m_text.size();
+}
+
+std::size_t TextView::LineOf(std::size_t byte) const
+{
+    return std::size_t(std::upper_bound(m_lines.begin(), m_lines.end(), byte) - m_lines.begin()) - 1;
+}
+
+const std::vector<TextView::Mark>& TextView::Marks(std::size_t line) const
+{
+    auto it = m_marks.find(line);
+    if (it != m_marks.end())
+        return it->second;
     const std::size_t start = LineStart(line);
-    const std::size_t bytes = std::min(LineEnd(line) - start, std::size_t(kShownLineUnits) * 3);
-    QString s = QString::fromUtf8(m_text.data() + start, qsizetype(bytes));
-    if (s.size() > kShownLineUnits)
-        s.truncate(kShownLineUnits);
+    const std::size_t end = LineEnd(line);
+    std::vector<Mark> marks{{0, 0}};
+    std::size_t units = 0;
+    std::size_t next = kMarkUnits;
+    for (std::size_t p = start; p < end;) {
+        const std::size_t step = SkipUnits(m_text, p, end, next - units);
+        units += CountUnits(m_text, p, step);
+        p = step;
+        if (p < end)
+            marks.push_back({std::uint32_t(units), std::uint32_t(p - start)});
+        while (next <= units)
+            next += kMarkUnits;
+    }
+    marks.push_back({std::uint32_t(units), std::uint32_t(end - start)});
+    marks.shrink_to_fit();
+    return m_marks.emplace(line, std::move(marks)).first->second;
+}
+
+TextView::Pos TextView::Locate(std::size_t line, std::size_t unit) const
+{
+    Pos pos{0, LineStart(line)};
+    const std::size_t end = LineEnd(line);
+    if (end - pos.byte > kMarkedBytes) {
+        const std::vector<Mark>& marks = Marks(line);
+        auto it =
+            std::upper_bound(marks.begin(), marks.end(), unit, [](std::size_t u, const Mark& m) { return u < m.unit; });
+        --it;
+        pos = {it->unit, LineStart(line) + it->byte};
+    }
+    const std::size_t to = SkipUnits(m_text, pos.byte, end, unit > pos.unit ? unit - pos.unit : 0);
+    pos.unit += CountUnits(m_text, pos.byte, to);
+    pos.byte = to;
+    return pos;
+}
+
+std::size_t TextView::UnitOf(std::size_t line, std::size_t byte) const
+{
+    std::size_t from = LineStart(line);
+    std::size_t units = 0;
+    byte = std::min(byte, LineEnd(line));
+    if (LineEnd(line) - from > kMarkedBytes) {
+        const std::vector<Mark>& marks = Marks(line);
+        auto it = std::upper_bound(marks.begin(), marks.end(), byte - from,
+                                   [](std::size_t b, const Mark& m) { return b < m.byte; });
+        --it;
+        units = it->unit;
+        from += it->byte;
+    }
+    return units + CountUnits(m_text, from, byte);
+}
+
+std::size_t TextView::LineUnits(std::size_t line) const
+{
+    if (LineEnd(line) - LineStart(line) > kMarkedBytes)
+        return Marks(line).back().unit;
+    return CountUnits(m_text, LineStart(line), LineEnd(line));
+}
+
+QString TextView::Decoded(std::size_t from, std::size_t to) const
+{
+    QString s;
+    s.reserve(qsizetype(to > from ? to - from : 0));
+    for (std::size_t p = from; p < to;) {
+        char32_t c;
+        p = NextChar(m_text, p, c);
+        Append(s, c);
+    }
     return s;
+}
+
+std::pair<std::size_t, std::size_t> TextView::SegmentAt(std::size_t byte, int boundaryType) const
+{
+    const std::size_t line = LineOf(byte);
+    const std::size_t unit = UnitOf(line, byte);
+    const Pos from = Locate(line, unit > kSegmentUnits ? unit - kSegmentUnits : 0);
+    const Pos to = Locate(line, unit + kSegmentUnits);
+    const QString text = Decoded(from.byte, to.byte);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::BoundaryType(boundaryType), text);
+    const qsizetype at = qsizetype(unit - from.unit);
+    finder.setPosition(at);
+    qsizetype start = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
+    finder.setPosition(at);
+    qsizetype end = finder.toNextBoundary();
+    if (start < 0)
+        start = 0;
+    if (end < 0)
+        end = text.size();
+    return {SkipUnits(m_text, from.byte, to.byte, std::size_t(start)),
+            SkipUnits(m_text, from.byte, to.byte, std::size_t(end))};
 }
 
 int TextView::UnitsPerRow() const
 {
-    return m_wrap ? std::max(1, m_unitsPerRow) : kShownLineUnits;
+    return m_wrap ? std::max(1, m_unitsPerRow) : kRowUnits;
 }
 
 int TextView::FittingUnits() const
@@ -168,41 +564,67 @@ int TextView::FittingUnits() const
     return std::max(1, (viewport()->width() - 2 * Margin()) / widest);
 }
 
-void TextView::ComputeWrapRows()
+void TextView::ComputeRows()
 {
     m_rowStart.clear();
-    if (!m_wrap) {
+    if (m_wrap)
+        m_unitsPerRow = FittingUnits();
+    const std::size_t perRow = std::size_t(UnitsPerRow());
+    // A line has no more UTF-16 units than bytes: one that has no more bytes than a row is one row.
+    if (!m_wrap && LineEnd(m_longest) - LineStart(m_longest) <= perRow) {
         m_rowStart.shrink_to_fit();
         return;
     }
-    m_unitsPerRow = FittingUnits();
-    m_rowStart.reserve(m_lines.size());
+    m_rowStart.reserve(m_lines.size() + 1);
     std::uint64_t row = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         m_rowStart.push_back(std::uint32_t(std::min<std::uint64_t>(row, kMaxIndexed)));
-        const int units = Utf16Units(m_text.data() + LineStart(i), m_text.data() + LineEnd(i), kShownLineUnits);
-        row += std::max(1, (units + m_unitsPerRow - 1) / m_unitsPerRow);
+        const std::size_t units = LineEnd(i) - LineStart(i) <= perRow ? 1 : LineUnits(i);
+        row += std::max<std::size_t>(1, (units + perRow - 1) / perRow);
     }
     m_rowStart.push_back(std::uint32_t(std::min<std::uint64_t>(row, kMaxIndexed)));
 }
 
 std::size_t TextView::RowCount() const
 {
-    return m_wrap ? m_rowStart.back() : m_lines.size();
+    return m_rowStart.empty() ? m_lines.size() : m_rowStart.back();
 }
 
 TextView::Row TextView::RowAt(std::size_t row) const
 {
-    if (!m_wrap)
+    if (m_rowStart.empty())
         return {std::min(row, m_lines.size() - 1), 0};
     auto it = std::upper_bound(m_rowStart.begin(), m_rowStart.end() - 1, std::uint32_t(row));
     const std::size_t line = std::size_t(it - m_rowStart.begin()) - 1;
-    return {line, int(row - m_rowStart[line]) * UnitsPerRow()};
+    return {line, (row - m_rowStart[line]) * std::size_t(UnitsPerRow())};
 }
 
-QString TextView::RowString(const Row& row, const QString& line) const
+std::size_t TextView::RowOf(std::size_t byte) const
 {
-    return line.mid(row.start, UnitsPerRow());
+    const std::size_t line = LineOf(byte);
+    if (m_rowStart.empty())
+        return line;
+    const std::size_t rows = m_rowStart[line + 1] - m_rowStart[line];
+    const std::size_t unit = UnitOf(line, byte);
+    return m_rowStart[line] + std::min(rows - 1, unit / std::size_t(UnitsPerRow()));
+}
+
+TextView::RowText TextView::TextOfRow(const Row& row) const
+{
+    const Pos from = Locate(row.line, row.start);
+    const std::size_t end = LineEnd(row.line);
+    const std::size_t limit = row.start + std::size_t(UnitsPerRow());
+    RowText out;
+    out.begin = from.byte;
+    std::size_t p = from.byte;
+    for (std::size_t unit = from.unit; p < end && unit < limit;) {
+        char32_t c;
+        p = NextChar(m_text, p, c);
+        Append(out.text, c);
+        unit += std::size_t(UnitsOf(c));
+    }
+    out.end = p;
+    return out;
 }
 
 void TextView::LayOut(QTextLayout& layout) const
@@ -249,7 +671,7 @@ void TextView::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_wrap) {
         if (FittingUnits() != m_unitsPerRow)
-            ComputeWrapRows();
+            ComputeRows();
     }
     UpdateScrollBars();
 }
@@ -270,40 +692,27 @@ void TextView::paintEvent(QPaintEvent*)
     const std::size_t selEnd = std::max(m_anchor, m_cursor);
     painter.setPen(pal.color(QPalette::Text));
 
-    std::size_t cachedLine = std::numeric_limits<std::size_t>::max();
-    QString line;
     int widest = m_widest;
     for (std::size_t r = first, y = Margin(); r < rows && int(y) < viewport()->height(); ++r, y += rowHeight) {
         const Row row = RowAt(r);
-        if (row.line != cachedLine) {
-            line = LineString(row.line);
-            cachedLine = row.line;
-        }
-        QTextLayout layout(RowString(row, line));
+        const RowText text = TextOfRow(row);
+        QTextLayout layout(text.text);
         LayOut(layout);
         QList<QTextLayout::FormatRange> ranges;
         if (selStart != selEnd) {
             // The selection within this row, in units of the row.
-            const std::size_t lineStart = LineStart(row.line);
-            const char* text = m_text.data() + lineStart;
-            const std::size_t rowBegin = lineStart + Utf8BytesOf(text, m_text.data() + LineEnd(row.line), row.start);
-            const std::size_t rowEnd =
-                lineStart + Utf8BytesOf(text, m_text.data() + LineEnd(row.line), row.start + int(layout.text().size()));
-            const std::size_t from = std::max(selStart, rowBegin);
-            const bool lineEndSelected = selEnd > LineEnd(row.line) && selStart <= LineEnd(row.line) &&
-                                         row.start + layout.text().size() >= line.size();
-            if (from < std::min(selEnd, rowEnd) || lineEndSelected) {
-                const int a = Utf16Units(m_text.data() + rowBegin, m_text.data() + from, kShownLineUnits);
-                const int b =
-                    Utf16Units(m_text.data() + rowBegin, m_text.data() + std::min(selEnd, rowEnd), kShownLineUnits);
-                if (b > a)
-                    ranges.push_back({a, b - a, selected});
-                if (lineEndSelected) {
-                    // A selected line end shows as a space's width of highlight.
-                    const qreal end = layout.lineAt(0).naturalTextWidth();
-                    painter.fillRect(QRectF(x + end, qreal(y), QFontMetrics(font()).horizontalAdvance(' '), rowHeight),
-                                     selected.background());
-                }
+            const std::size_t from = std::max(selStart, text.begin);
+            const std::size_t to = std::min(selEnd, text.end);
+            if (from < to) {
+                const int a = int(CountUnits(m_text, text.begin, from));
+                ranges.push_back({a, int(CountUnits(m_text, from, to)), selected});
+            }
+            const std::size_t lineEnd = LineEnd(row.line);
+            if (text.end == lineEnd && selEnd > lineEnd && selStart <= lineEnd) {
+                // A selected line end shows as a space's width of highlight.
+                const qreal end = layout.lineAt(0).naturalTextWidth();
+                painter.fillRect(QRectF(x + end, qreal(y), QFontMetrics(font()).horizontalAdvance(' '), rowHeight),
+                                 selected.background());
             }
         }
         layout.draw(&painter, QPointF(x, qreal(y)), ranges);
@@ -316,7 +725,7 @@ void TextView::paintEvent(QPaintEvent*)
     }
 }
 
-std::size_t TextView::OffsetAt(const QPoint& point) const
+std::size_t TextView::OffsetAt(const QPoint& point, bool onCharacter) const
 {
     const int rowHeight = RowHeight();
     const std::int64_t fromTop =
@@ -325,22 +734,28 @@ std::size_t TextView::OffsetAt(const QPoint& point) const
         return 0;
     if (std::size_t(fromTop) >= RowCount())
         return m_text.size();
-    const Row row = RowAt(std::size_t(fromTop));
-    const QString line = LineString(row.line);
-    QTextLayout layout(RowString(row, line));
+    const RowText row = TextOfRow(RowAt(std::size_t(fromTop)));
+    QTextLayout layout(row.text);
     LayOut(layout);
     const int x = point.x() - Margin() + horizontalScrollBar()->value();
-    const int unit = layout.lineAt(0).xToCursor(x);
-    const char* text = m_text.data() + LineStart(row.line);
-    return LineStart(row.line) + Utf8BytesOf(text, m_text.data() + LineEnd(row.line), row.start + unit);
+    const int unit =
+        layout.lineAt(0).xToCursor(x, onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+    return SkipUnits(m_text, row.begin, row.end, std::size_t(std::max(0, unit)));
+}
+
+void TextView::Select(std::size_t anchor, std::size_t cursor)
+{
+    if (anchor == m_anchor && cursor == m_cursor)
+        return;
+    m_anchor = std::min(anchor, m_text.size());
+    m_cursor = std::min(cursor, m_text.size());
+    viewport()->update();
+    NotifySelection();
 }
 
 void TextView::MoveCursorTo(std::size_t offset, bool keepAnchor)
 {
-    m_cursor = offset;
-    if (!keepAnchor)
-        m_anchor = offset;
-    viewport()->update();
+    Select(keepAnchor ? m_anchor : offset, offset);
 }
 
 std::string TextView::SelectedText() const
@@ -351,21 +766,85 @@ std::string TextView::SelectedText() const
 
 void TextView::SelectAll()
 {
-    m_anchor = 0;
-    m_cursor = m_text.size();
-    viewport()->update();
+    Select(0, m_text.size());
 }
 
 void TextView::ClearSelection()
 {
-    m_anchor = m_cursor;
-    viewport()->update();
+    Select(m_cursor, m_cursor);
 }
 
 void TextView::Copy() const
 {
     if (HasSelection())
-        QApplication::clipboard()->setText(QString::fromStdString(SelectedText()));
+        QApplication::clipboard()->setText(Decoded(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor)));
+}
+
+void TextView::OfferSelection() const
+{
+    if (HasSelection())
+        SetPrimarySelection(Decoded(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor)));
+}
+
+bool TextView::AccessibilityWatching() const
+{
+    return m_textRead || QAccessible::isActive();
+}
+
+void TextView::EnsureOffsets() const
+{
+    if (!m_lineOffsets.empty())
+        return;
+    m_textRead = true;
+    m_lineOffsets.reserve(m_lines.size() + 1);
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        m_lineOffsets.push_back(std::uint32_t(std::min<std::uint64_t>(offset, kMaxIndexed)));
+        offset += LineUnits(i) + (LineNext(i) - LineEnd(i));
+    }
+    m_lineOffsets.push_back(std::uint32_t(std::min<std::uint64_t>(offset, kMaxIndexed)));
+}
+
+std::size_t TextView::CharacterCount() const
+{
+    EnsureOffsets();
+    return m_lineOffsets.back();
+}
+
+std::size_t TextView::ByteOfOffset(std::size_t offset) const
+{
+    EnsureOffsets();
+    offset = std::min<std::size_t>(offset, m_lineOffsets.back());
+    const std::size_t line =
+        std::size_t(std::upper_bound(m_lineOffsets.begin(), m_lineOffsets.end() - 1, offset) - m_lineOffsets.begin()) -
+        1;
+    const std::size_t unit = offset - m_lineOffsets[line];
+    const Pos pos = Locate(line, unit);
+    // Past the last character: the line's end, one unit per byte.
+    return std::min(pos.byte + (unit > pos.unit ? unit - pos.unit : 0), LineNext(line));
+}
+
+std::size_t TextView::OffsetOfByte(std::size_t byte) const
+{
+    EnsureOffsets();
+    byte = std::min(byte, m_text.size());
+    const std::size_t line = LineOf(byte);
+    const std::size_t end = LineEnd(line);
+    const std::size_t units = UnitOf(line, std::min(byte, end)) + (byte > end ? byte - end : 0);
+    return m_lineOffsets[line] + units;
+}
+
+void TextView::NotifySelection() const
+{
+    if (!AccessibilityWatching())
+        return;
+    const int from = int(std::min<std::size_t>(OffsetOfByte(std::min(m_anchor, m_cursor)), kIntMax));
+    const int to = int(std::min<std::size_t>(OffsetOfByte(std::max(m_anchor, m_cursor)), kIntMax));
+    auto* self = const_cast<TextView*>(this);
+    QAccessibleTextSelectionEvent selection(self, from, to);
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleTextCursorEvent cursor(self, int(std::min<std::size_t>(OffsetOfByte(m_cursor), kIntMax)));
+    QAccessible::updateAccessibility(&cursor);
 }
 
 bool TextView::event(QEvent* event)
@@ -430,8 +909,40 @@ void TextView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    MoveCursorTo(OffsetAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    const QPoint at = event->position().toPoint();
+    // A third click soon after a double-click on the same spot takes the whole line, its end included.
+    if (m_sinceDoubleClick.isValid() &&
+        m_sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (at - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
+        m_sinceDoubleClick.invalidate();
+        const std::size_t line = LineOf(OffsetAt(at, true));
+        Select(LineStart(line), LineNext(line));
+        OfferSelection();
+        m_dragging = false;
+        return;
+    }
+    m_sinceDoubleClick.invalidate();
+    MoveCursorTo(OffsetAt(at), event->modifiers() & Qt::ShiftModifier);
     m_dragging = true;
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const std::size_t byte = OffsetAt(at, true);
+    const std::size_t line = LineOf(byte);
+    if (byte < LineEnd(line)) {
+        const auto [from, to] = SegmentAt(byte, int(QTextBoundaryFinder::Word));
+        Select(from, to);
+        OfferSelection();
+    }
+    m_dragging = false;
+    m_sinceDoubleClick.start();
+    m_doubleClickAt = at;
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event)
@@ -453,8 +964,10 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
 
 void TextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && m_dragging) {
         m_dragging = false;
+        OfferSelection();
+    }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 

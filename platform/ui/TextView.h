@@ -1,34 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A read-only multi-line text box that holds its text once, as UTF-8, and draws only the lines in view.
+// A read-only multi-line text box that holds its text once, as UTF-8, and draws only the rows in view.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QTextLayout;
 
 namespace tessarin::ui {
 
+class TextViewAccessible;
+
 /**
  * The read-only result boxes show texts of tens of megabytes; a text document costs several times the text
  * and a fraction of a second per hundred thousand lines. This view keeps the text as given plus one offset per
- * line, and converts and lays out only the rows it paints. Lines end with "\n" or "\r\n". Selection is by
- * character within lines, by mouse (press, drag, shift+click) or Select All; Copy puts it on the clipboard.
- * Without wrapping a line scrolls sideways; with wrapping a line is cut into rows of a fixed number of
- * characters, as many as fit the width at the widest character the text uses (at the widest ASCII one when it
- * has others). Only the first kShownLineUnits of a line are drawn.
+ * line, and converts and lays out only the rows it paints. Lines end with "\n" or "\r\n". Bytes that are not
+ * UTF-8 show as U+FFFD, one per maximal ill-formed part, the same for drawing, hit testing, copying and the
+ * accessible text. Selection is by character, by mouse (press, drag, shift+click, double-click for a word,
+ * triple-click for a line) or Select All; Copy puts it on the clipboard, a mouse selection also on the PRIMARY
+ * selection. Without wrapping a line scrolls sideways and a line longer than kRowUnits goes on in the next
+ * rows; with wrapping a line is cut into rows of a fixed number of characters, as many as fit the width at the
+ * widest character the text uses (at the widest ASCII one when it has others). Screen readers read it through
+ * an accessible text interface that maps offsets line by line.
  */
 class TextView final : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
-    /** The longest part of one line that is drawn, in UTF-16 units; the rest is still selected and copied. */
-    static constexpr int kShownLineUnits = 16 * 1024;
+    /**
+     * The UTF-16 units of one unwrapped row: a longer line goes on in the next rows. Each row in view is laid
+     * out whole, so a screen of rows of a line of megabytes stays quick to draw.
+     */
+    static constexpr int kRowUnits = 1024;
 
     explicit TextView(QWidget* parent = nullptr);
     ~TextView() override;
@@ -36,7 +47,7 @@ public:
     /** Replaces the text in O(size): no object per line. Selection and scrolling start over. */
     void SetText(std::string text);
     const std::string& Text() const { return m_text; }
-    /** Bytes the view holds for its text: the text and the line index. */
+    /** Bytes the view holds for its text: the text, the line index and what it keeps to find rows and offsets. */
     std::size_t HeldBytes() const;
 
     void SetWrap(bool wrap);
@@ -63,45 +74,90 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    /** One drawn row: part of a line, as UTF-16 units [start, start + length) of the line's text. */
+    friend class TextViewAccessible;
+
+    /** One drawn row: part of a line, the characters that start at UTF-16 units [start, start + UnitsPerRow()). */
     struct Row
     {
         std::size_t line = 0;
-        int start = 0;
+        std::size_t start = 0;
+    };
+    /** A row's text as drawn and the bytes [begin, end) it comes from. */
+    struct RowText
+    {
+        QString text;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    /** A character's start: its UTF-16 unit within its line and its byte in the text. */
+    struct Pos
+    {
+        std::size_t unit = 0;
+        std::size_t byte = 0;
+    };
+    /** A long line's known character starts, relative to the line, every few thousand units. */
+    struct Mark
+    {
+        std::uint32_t unit = 0;
+        std::uint32_t byte = 0;
     };
 
     std::size_t RowCount() const;
     Row RowAt(std::size_t row) const;
+    /** The row that shows the character starting at byte. */
+    std::size_t RowOf(std::size_t byte) const;
+    RowText TextOfRow(const Row& row) const;
     std::size_t LineStart(std::size_t line) const { return m_lines[line]; }
     /** The line's end, before its "\r\n" or "\n". */
     std::size_t LineEnd(std::size_t line) const;
-    /** The drawn part of a line. */
-    QString LineString(std::size_t line) const;
-    /** The row's text and its first unit within its line. */
-    QString RowString(const Row& row, const QString& line) const;
+    /** The start of the next line, or the end of the text. */
+    std::size_t LineNext(std::size_t line) const;
+    std::size_t LineOf(std::size_t byte) const;
+    /** The first character of the line that starts at or after unit (the line's end past its last one). */
+    Pos Locate(std::size_t line, std::size_t unit) const;
+    /** The UTF-16 units of the line's characters that start before byte. */
+    std::size_t UnitOf(std::size_t line, std::size_t byte) const;
+    std::size_t LineUnits(std::size_t line) const;
+    const std::vector<Mark>& Marks(std::size_t line) const;
+    /** The bytes [from, to) as drawn. */
+    QString Decoded(std::size_t from, std::size_t to) const;
+    /** The word (or sentence) around the character at byte, as bytes [first, second). */
+    std::pair<std::size_t, std::size_t> SegmentAt(std::size_t byte, int boundaryType) const;
     void LayOut(QTextLayout& layout) const;
     int RowHeight() const;
     int Margin() const { return 4; }
-    /** The byte offset in the text under a point of the viewport. */
-    std::size_t OffsetAt(const QPoint& point) const;
+    /** The byte offset in the text under a point of the viewport; onCharacter: of the character under it. */
+    std::size_t OffsetAt(const QPoint& point, bool onCharacter = false) const;
+    void Select(std::size_t anchor, std::size_t cursor);
     void MoveCursorTo(std::size_t offset, bool keepAnchor);
+    /** Offers a mouse selection as the PRIMARY selection. */
+    void OfferSelection() const;
     void UpdateScrollBars();
-    /** Sizes that follow the text and the font: the scroll width and the wrapped rows. */
+    /** Sizes that follow the text and the font: the scroll width and the rows. */
     void Measure();
-    void ComputeWrapRows();
+    void ComputeRows();
     int UnitsPerRow() const;
     /** With wrapping: the characters per row, as many as fit the width at the widest character used. */
     int FittingUnits() const;
 
+    // For the accessible interface: offsets are UTF-16 units of the whole text as drawn, line ends included.
+    bool AccessibilityWatching() const;
+    void EnsureOffsets() const;
+    std::size_t CharacterCount() const;
+    std::size_t ByteOfOffset(std::size_t offset) const;
+    std::size_t OffsetOfByte(std::size_t byte) const;
+    void NotifySelection() const;
+
     std::string m_text;
     std::vector<std::uint32_t> m_lines;    // start offsets of the lines
-    std::vector<std::uint32_t> m_rowStart; // with wrapping: the first row of each line
+    std::vector<std::uint32_t> m_rowStart; // with wrapping or a line over kRowUnits: the first row of each line
     bool m_wrap = false;
     int m_unitsPerRow = 0;
     int m_widest = 0;          // widest row drawn or measured, in pixels
@@ -110,9 +166,17 @@ private:
     mutable std::array<bool, 256> m_used{};
     mutable bool m_nonAscii = false;
     mutable bool m_usedKnown = false;
+    mutable std::unordered_map<std::size_t, std::vector<Mark>> m_marks;
+    // Made on the first accessible query: the offset of each line's start, then the character count.
+    mutable std::vector<std::uint32_t> m_lineOffsets;
+    // A client read the text through the accessible interface (interfaces are made for any widget shown):
+    // changes are announced from then on, as they are while the platform's accessibility is on.
+    mutable bool m_textRead = false;
     std::size_t m_anchor = 0;
     std::size_t m_cursor = 0;
     bool m_dragging = false;
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickAt;
 };
 
 } // namespace tessarin::ui

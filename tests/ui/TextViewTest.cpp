@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the clipboard,
-// and a large text held once.
+// The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the clipboard
+// and the PRIMARY selection, what a screen reader reads of it, long lines, bytes that are not UTF-8, and a large
+// text held once.
 #include "tests/ui/UiTestSupport.h"
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/TextView.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,8 +30,10 @@ enum : int
 };
 
 inline constexpr ControlTemplate kViewControls[] = {
+    {ControlKind::Label, kStaticId, "&Result:", 4, 0, 60, 4, style::None},
     {ControlKind::MultiLineEdit, kResult, "start", 4, 4, 200, 60,
      style::TabStop | style::ReadOnly | style::VScroll | style::AutoHScroll},
+    {ControlKind::GroupBox, kStaticId, "Wrapped", 2, 65, 104, 45, style::None},
     {ControlKind::MultiLineEdit, kWrapped, nullptr, 4, 68, 100, 40, style::TabStop | style::ReadOnly | style::VScroll},
     {ControlKind::MultiLineEdit, kEditable, nullptr, 108, 68, 96, 40, style::TabStop | style::VScroll},
 };
@@ -54,6 +60,20 @@ protected:
     {
         QMouseEvent event(type, at, m_view->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
         QApplication::sendEvent(m_view->viewport(), &event);
+    }
+
+    /** The left edges of the columns of the viewport's first row that are painted in the highlight colour. */
+    std::vector<int> HighlightedColumns() const
+    {
+        const QImage image = m_view->viewport()->grab().toImage();
+        const QColor highlight =
+            m_view->palette().color(m_view->hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        std::vector<int> columns;
+        const int y = 4 + QFontMetrics(m_view->font()).lineSpacing() / 2;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == highlight)
+                columns.push_back(x);
+        return columns;
     }
 
     RecordingDialog m_dialog;
@@ -201,6 +221,161 @@ TEST_F(TextViewInDialog, ALargeTextIsHeldOnceWithFourBytesPerLine)
     QTest::keyClick(m_view, Qt::Key_A, Qt::ControlModifier);
     m_view->viewport()->repaint();
     EXPECT_EQ(m_view->SelectedText().size(), size);
+}
+
+TEST_F(TextViewInDialog, ScreenReadersReadTheTextItsNameAndTheMouseSelection)
+{
+    m_dialog.SetDlgItemText(kResult, "h\xC3\xA9llo w\xC3\xB6rld \xF0\x9F\x94\x91\r\nsecond line\n\xE2\x82");
+    m_view->show();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(m_view);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_TRUE(iface->state().readOnly);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Result:") << "the label before it";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(m_dialog.GetDlgItemAs<TextView>(kWrapped))->text(QAccessible::Name),
+              "Wrapped")
+        << "the group box around it";
+
+    // The text as drawn, in UTF-16 units: the key is two, the cut-off sequence one U+FFFD.
+    const QString whole = QString::fromUtf16(u"h\u00E9llo w\u00F6rld \U0001F511\r\nsecond line\n\uFFFD");
+    ASSERT_EQ(text->characterCount(), 29);
+    EXPECT_EQ(text->text(0, 29), whole);
+    struct Case
+    {
+        int offset;
+        QAccessible::TextBoundaryType type;
+        int start, end;
+    };
+    const Case cases[] = {
+        {7, QAccessible::CharBoundary, 7, 8},         {12, QAccessible::CharBoundary, 12, 14},
+        {7, QAccessible::WordBoundary, 6, 11},        {20, QAccessible::WordBoundary, 16, 22},
+        {20, QAccessible::LineBoundary, 16, 28},      {3, QAccessible::ParagraphBoundary, 0, 16},
+        {28, QAccessible::ParagraphBoundary, 28, 29}, {5, QAccessible::NoBoundary, 0, 29},
+    };
+    for (const Case& c : cases) {
+        int start = -1, end = -1;
+        EXPECT_EQ(text->textAtOffset(c.offset, c.type, &start, &end), whole.mid(c.start, c.end - c.start))
+            << c.offset << " " << c.type;
+        EXPECT_EQ(std::pair(start, end), std::pair(c.start, c.end)) << c.offset << " " << c.type;
+    }
+    int start = -1, end = -1;
+    EXPECT_EQ(text->textBeforeOffset(20, QAccessible::LineBoundary, &start, &end), whole.left(16));
+    EXPECT_EQ(text->textAfterOffset(3, QAccessible::LineBoundary, &start, &end), "second line\n");
+
+    // A drag over "wörld".
+    const QString first = whole.left(14);
+    Mouse(QEvent::MouseButtonPress, At(first, 6, 0), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, At(first, 11, 0), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, At(first, 11, 0), Qt::NoButton);
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(6, 11));
+    EXPECT_EQ(text->text(start, end), QString::fromUtf16(u"w\u00F6rld"));
+    EXPECT_EQ(text->cursorPosition(), 11);
+    // Selecting through the interface selects in the view; a new text is read anew.
+    text->setSelection(0, 16, 22);
+    EXPECT_EQ(m_view->SelectedText(), "second");
+    m_dialog.SetDlgItemText(kResult, "new");
+    EXPECT_EQ(text->text(0, text->characterCount()), "new");
+    EXPECT_EQ(text->selectionCount(), 0);
+}
+
+TEST_F(TextViewInDialog, MouseSelectionsGoToThePrimarySelectionAndClicksTakeAWordOrALine)
+{
+    m_dialog.SetDlgItemText(kResult, "alpha w\xC3\xB6rld gamma\r\nsecond line");
+    m_view->show();
+    QApplication::clipboard()->setText("before");
+    PrimarySelectionSeam::Record(true);
+    const QString first = QString::fromUtf16(u"alpha w\u00F6rld gamma");
+    QWidget* viewport = m_view->viewport();
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, At(first, 2, 0));
+    QTest::mouseMove(viewport, At(first, 8, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, At(first, 8, 0));
+    EXPECT_EQ(m_view->SelectedText(), "pha w\xC3\xB6");
+    EXPECT_EQ(PrimarySelectionSeam::Last(), QString::fromUtf16(u"pha w\u00F6"));
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, At(first, 8, 0));
+    EXPECT_EQ(m_view->SelectedText(), "w\xC3\xB6rld");
+    EXPECT_EQ(PrimarySelectionSeam::Last(), QString::fromUtf16(u"w\u00F6rld"));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, At(first, 8, 0));
+    EXPECT_EQ(m_view->SelectedText(), "alpha w\xC3\xB6rld gamma\r\n") << "a third click takes the line";
+    EXPECT_EQ(PrimarySelectionSeam::Last(), QString::fromUtf16(u"alpha w\u00F6rld gamma\r\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "before") << "the clipboard waits for Copy";
+    PrimarySelectionSeam::Record(false);
+}
+
+TEST_F(TextViewInDialog, EveryCharacterOfALongLineIsDrawnAndReachable)
+{
+    // 20,000 characters: more than one unwrapped row holds.
+    const std::string line = std::string(19997, 'a') + "XYZ";
+    for (const int id : {kResult, kWrapped}) {
+        auto* view = m_dialog.GetDlgItemAs<TextView>(id);
+        m_dialog.SetDlgItemText(id, line + "\nlast");
+        view->show();
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->characterCount(), 20005);
+        text->scrollToSubstring(19997, 20000);
+        view->viewport()->repaint();
+        const QRect shown(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+        const QImage image = view->viewport()->grab().toImage();
+        for (int i = 19997; i < 20000; ++i) {
+            const QRect rect = text->characterRect(i);
+            ASSERT_TRUE(shown.contains(rect)) << id << " character " << i;
+            const QRect local(view->viewport()->mapFromGlobal(rect.topLeft()), rect.size());
+            bool ink = false;
+            for (int x = local.left(); x <= local.right(); ++x)
+                for (int y = local.top(); y <= local.bottom(); ++y)
+                    ink = ink || image.pixelColor(x, y) != view->palette().color(QPalette::Base);
+            EXPECT_TRUE(ink) << id << " character " << i << " is drawn";
+            EXPECT_EQ(text->offsetAtPoint(rect.center()), i);
+        }
+        // The mouse selects them where they are drawn.
+        const QPoint from = view->viewport()->mapFromGlobal(text->characterRect(19997).topLeft()) + QPoint(1, 2);
+        const QPoint to = view->viewport()->mapFromGlobal(text->characterRect(19999).topRight()) + QPoint(1, 2);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(view->SelectedText(), "XYZ") << id;
+    }
+}
+
+TEST_F(TextViewInDialog, BytesThatAreNotUtf8AreSelectedAsDrawn)
+{
+    struct Case
+    {
+        std::string bytes;     // before "ABCDEFGHIJ"
+        const char16_t* shown; // what they decode to (python3: bytes.decode('utf-8', 'replace'))
+    };
+    const Case cases[] = {
+        {std::string(8, '\x80'), u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xE2\x82\xF0\x9F\x94\xC3", u"\uFFFD\uFFFD\uFFFD"},
+        {"\xC3\xA9\xFF\xED\xA0\x80", u"\u00E9\uFFFD\uFFFD\uFFFD\uFFFD"}, // é, 0xFF, an encoded surrogate
+    };
+    m_view->show();
+    m_view->setFocus();
+    for (const Case& c : cases) {
+        m_dialog.SetDlgItemText(kResult, c.bytes + "ABCDEFGHIJ");
+        const QString shown = QString::fromUtf16(c.shown) + "ABCDEFGHIJ";
+        const int a = int(shown.size()) - 10;
+        Mouse(QEvent::MouseButtonPress, At(shown, a, 0), Qt::LeftButton);
+        Mouse(QEvent::MouseMove, At(shown, a + 10, 0), Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, At(shown, a + 10, 0), Qt::NoButton);
+        EXPECT_EQ(m_view->SelectedText(), "ABCDEFGHIJ") << a;
+        QTest::keyClick(m_view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), "ABCDEFGHIJ") << a;
+        const std::vector<int> columns = HighlightedColumns();
+        ASSERT_FALSE(columns.empty());
+        EXPECT_NEAR(columns.front(), At(shown, a, 0).x(), 1) << a << ": the highlight starts at A";
+        EXPECT_NEAR(columns.back(), At(shown, a + 10, 0).x() - 1, 1) << a << ": and ends after J";
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()), shown);
+    }
 }
 
 } // namespace

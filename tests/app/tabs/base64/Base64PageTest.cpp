@@ -26,6 +26,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -166,6 +167,8 @@ TEST_F(Base64Page, EncodeAFileIntoTheBoxWithLinesOf72OrInUrlMode)
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(box->SelectedText(), Result());
+    // A screen reader names it after the group box around it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), "Output");
 }
 
 TEST_F(Base64Page, DecodeIntoTheBoxShowsHexThenTheTextReading)
