@@ -429,7 +429,8 @@ const PrivateKeyEntryCase kPrivateKeyEntries[] = {
     {"SignEcnrPrime", KeyFamily::EcPrime, SignWith<Sign_ECNR_ECP>, true, false},
     {"DecryptEciesPrime", KeyFamily::EcPrime,
      [](IDataProvider* k, int n, IDataProvider* o, char* e, int s) {
-         return DecryptWith<Decrypt_ECIES_ECP>(EciesCiphertext<Encrypt_ECIES_ECP>("ecp_pub.spki.der"), k, n, o, e, s);
+         static const std::string ciphertext = EciesCiphertext<Encrypt_ECIES_ECP>("ecp_pub.spki.der");
+         return DecryptWith<Decrypt_ECIES_ECP>(ciphertext, k, n, o, e, s);
      },
      true, false},
     {"KeyInfoEcBinary", KeyFamily::EcBinary, KeyInfoOf<GetKeyInfo_EcPrivateKey_EC2N>, true, true},
@@ -446,8 +447,8 @@ const PrivateKeyEntryCase kPrivateKeyEntries[] = {
     {"SignEcnrBinary", KeyFamily::EcBinary, SignWith<Sign_ECNR_EC2N>, true, false},
     {"DecryptEciesBinary", KeyFamily::EcBinary,
      [](IDataProvider* k, int n, IDataProvider* o, char* e, int s) {
-         return DecryptWith<Decrypt_ECIES_EC2N>(EciesCiphertext<Encrypt_ECIES_EC2N>("ec2n_pub.spki.der"), k, n, o, e,
-                                                s);
+         static const std::string ciphertext = EciesCiphertext<Encrypt_ECIES_EC2N>("ec2n_pub.spki.der");
+         return DecryptWith<Decrypt_ECIES_EC2N>(ciphertext, k, n, o, e, s);
      },
      true, false},
     {"SignEd25519", KeyFamily::Ed25519, SignWith<Sign_Ed25519>, true, false},
