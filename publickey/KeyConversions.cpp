@@ -29,11 +29,7 @@ template <class Key>
 int PemToDer(IDataProvider* inputProvider, IDataProvider* outputProvider, int outputAsHex)
 {
     Key key;
-    {
-        const SecretString text = ReadWhole(inputProvider, false);
-        StringSource source(reinterpret_cast<const byte*>(text.data()), text.size(), true);
-        tessarin::pem::PEM_Load(source, key);
-    }
+    tessarin::pem::LoadPemKey(key, inputProvider);
     member_ptr<BufferedTransformation> output(NewOutput(outputProvider, outputAsHex != 0));
     key.DEREncode(*output);
     output->MessageEnd();

@@ -123,9 +123,7 @@ std::string LoadKeyAndPrint(IDataProvider* keyProvider, int keyEncoding, bool pe
         case KeyEncoding_Pem:
             if (pemForm) {
                 if constexpr (requires(BufferedTransformation & bt, Key & k) { tessarin::pem::PEM_Load(bt, k); }) {
-                    const SecretString pem = ReadWhole(keyProvider, false);
-                    StringSource source(reinterpret_cast<const byte*>(pem.data()), pem.size(), true);
-                    tessarin::pem::PEM_Load(source, key);
+                    tessarin::pem::LoadPemKey(key, keyProvider);
                     loaded = true;
                 }
             }

@@ -9,6 +9,8 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
 #include <cryptopp/misc.h>
+#include <cryptopp/rsa.h>
+#include <cryptopp/xed25519.h>
 
 namespace tessarin::pk {
 
@@ -77,12 +79,30 @@ void RequireValidPublicPoint(const CryptoMaterial& key)
         ThrowInvalidArgument("Invalid EC public key: its point is not on the key's curve");
 }
 
+void RequireValidKey(const CryptoMaterial& key)
+{
+    RequireValidPublicPoint(key);
+    if (!dynamic_cast<const PrivateKey*>(&key))
+        return;
+    // The library's levels that stay cheap at every load. Level 0 holds an elliptic private value to 1 .. order-1
+    // (level 1 would test a binary field's polynomial for irreducibility, 160 ms on sect571r1). RSA at level 1
+    // checks that the values fit together, without level 2's primality tests. ed25519 needs level 3 to compare the
+    // public key a file carries with the secret's: signing under another public key gives the secret away.
+    unsigned level = 0;
+    if (dynamic_cast<const InvertibleRSAFunction*>(&key))
+        level = 1;
+    else if (dynamic_cast<const ed25519PrivateKey*>(&key))
+        level = 3;
+    if (!key.Validate(NullRNG(), level))
+        ThrowInvalidArgument(kInvalidPrivateKeyText);
+}
+
 void LoadKey(CryptoMaterial& key, IDataProvider* keyProvider, bool hex)
 {
     const SecretString der = ReadWhole(keyProvider, hex);
     StringSource source(reinterpret_cast<const byte*>(der.data()), der.size(), true);
     key.Load(source);
-    RequireValidPublicPoint(key);
+    RequireValidKey(key);
 }
 
 uint64_t ProviderSize(IDataProvider* provider)

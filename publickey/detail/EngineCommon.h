@@ -39,9 +39,20 @@ SecretString ReadWhole(IDataProvider* provider, bool hex, size_t maxBytes = 0, c
  */
 void RequireValidPublicPoint(const CryptoPP::CryptoMaterial& key);
 
+/** The text for a private key whose values are out of range or do not fit together (openssl's words). */
+inline constexpr char kInvalidPrivateKeyText[] = "invalid private key";
+
 /**
- * Reads a whole key provider (DER, hex text when hex) into key material; trailing bytes are ignored. An EC
- * public key must pass RequireValidPublicPoint.
+ * The check every loaded key passes, whatever its encoding: an EC public key must pass RequireValidPublicPoint;
+ * a private key whose values fail the library's check raises the invalid-argument exception with
+ * kInvalidPrivateKeyText: an EC private value outside 1 .. order-1, RSA values that do not fit together (n = p*q,
+ * e*d = 1, the CRT values), an ed25519 key carrying a public key that is not its secret's.
+ */
+void RequireValidKey(const CryptoPP::CryptoMaterial& key);
+
+/**
+ * Reads a whole key provider (DER, hex text when hex) into key material; trailing bytes are ignored. The key
+ * must pass RequireValidKey.
  */
 void LoadKey(CryptoPP::CryptoMaterial& key, IDataProvider* keyProvider, bool hex);
 

@@ -2,7 +2,6 @@
 #include "publickey/detail/PemCodec.h"
 
 #include "data/SecretString.h"
-#include "publickey/detail/EngineCommon.h"
 
 #include <cryptopp/asn.h>
 #include <cryptopp/base64.h>
@@ -184,7 +183,6 @@ void LoadEcPublic(BufferedTransformation& bt, DL_PublicKey_EC<EC>& key)
     RequireAlgorithm(block.der, false, EcPublicKeyOid(), "PEM_Load: not a public EC key");
     StringSource source(Bytes(block.der), block.der.size(), true);
     key.BERDecode(source);
-    pk::RequireValidPublicPoint(key);
 }
 
 template <class EC>

@@ -2,7 +2,10 @@
 // Our PEM layer (RFC 7468 text around DER) for RSA and elliptic-curve keys, on Crypto++'s ASN.1 and Base64 codecs.
 #pragma once
 
+#include "publickey/detail/EngineCommon.h"
+
 #include <cryptopp/eccrypto.h>
+#include <cryptopp/filters.h>
 #include <cryptopp/rsa.h>
 
 namespace tessarin::pem {
@@ -20,6 +23,16 @@ void PEM_Load(CryptoPP::BufferedTransformation& bt, CryptoPP::DL_PublicKey_EC<Cr
 void PEM_Load(CryptoPP::BufferedTransformation& bt, CryptoPP::DL_PublicKey_EC<CryptoPP::EC2N>& key);
 void PEM_Load(CryptoPP::BufferedTransformation& bt, CryptoPP::DL_PrivateKey_EC<CryptoPP::ECP>& key);
 void PEM_Load(CryptoPP::BufferedTransformation& bt, CryptoPP::DL_PrivateKey_EC<CryptoPP::EC2N>& key);
+
+/** Reads a whole provider as PEM text into key through PEM_Load; the key must pass pk::RequireValidKey. */
+template <class Key>
+void LoadPemKey(Key& key, IDataProvider* provider)
+{
+    const pk::SecretString text = pk::ReadWhole(provider, false);
+    CryptoPP::StringSource source(reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size(), true);
+    PEM_Load(source, key);
+    pk::RequireValidKey(key);
+}
 
 // Writers: the opening boundary and CR LF, the Base64 of the DER in lines of 64 characters each
 // ending with LF, the closing boundary and CR LF. RSA public and EC public keys as "PUBLIC KEY",

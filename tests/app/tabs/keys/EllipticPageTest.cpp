@@ -286,6 +286,38 @@ TEST_F(EllipticPage, PemOnlyWhereTheAlgorithmHasIt)
     EXPECT_EQ(m_dialog->GetStatusText(), "EC keys conversion success");
 }
 
+TEST_F(EllipticPage, APrivateValueAboveTheOrderIsRefusedByKeysInfoAndConvert)
+{
+    // PKCS #8 DER on sect233r1 whose private value is a 96-byte number far above the order; openssl ec -check says
+    // "invalid private key".
+    const std::string key = m_keys.Write(
+        "reported.bin",
+        Unhex(
+            "307E020100301006072A8648CE3D020106052B8104001B046730650201010460000EB3D669496906A1B99F3DE1DF5473733FC67CCD"
+            "8E91A442AD005F41EBA140033E000400C7518DEB9BEAC03CC23503415D19E1624AC17DE8246C81718A1E222B450047CCF99766FA"
+            "AE08189DD10301972691F86562C0779D2E723116651460"));
+    Choose(kEcdsa, 1, 0);
+    UseKeys("", key, KeyEncoding_Der);
+    // A key that is taken opens the Keys Info window: closed here, so that the test fails instead of waiting.
+    bool infoShown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->windowTitle() == "Keys Info") {
+            infoShown = true;
+            modal->close();
+        }
+    });
+    timer.start(10);
+    EXPECT_EQ(Texts(Click(IDC_EC_KEYS_INFO)),
+              std::vector<std::string>{"Error Parsing Private Key\r\ninvalid private key"});
+    EXPECT_FALSE(infoShown);
+    EXPECT_EQ(Texts(Click(IDC_EC_CONVERT)),
+              std::vector<std::string>{"EC PrivateKey DER To PEM conversion error: invalid private key"});
+    EXPECT_EQ(m_dialog->GetStatusText(), "Errors during EC keys conversion");
+    EXPECT_EQ(m_keys.EntryCount(), 1) << "no key file is written";
+}
+
 TEST_F(EllipticPage, KeyGenerationKeepsTheWindowResponsive)
 {
     // The largest binary curve takes a while: the page is busy, the window still serves its events.
