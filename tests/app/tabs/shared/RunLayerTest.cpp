@@ -133,7 +133,11 @@ TEST(RunOutput, ALinkAtTheNameIsReplacedNotFollowed)
 {
     TempDir dir;
     const std::string victim = dir.Write("victim.txt", "someone else's file");
-    const std::string link = dir.File("out.b64.decoded");
+    // A shared sticky folder, where anyone may have planted the link.
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/out.b64.decoded";
     ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
     CRunOutput output;
     ASSERT_TRUE(output.Create(link));
