@@ -344,10 +344,8 @@ bool ReplacingFile::PutInPlace()
                       st.st_ino == m_ino;
     if (!same || (error != EPERM && error != EACCES && error != EXDEV && error != EBUSY))
         return Refuse(error);
-    if (m_unnamed) {
-        unlink(m_temp.c_str());
-        m_temp.clear();
-    }
+    // The hidden name stays until the copy is done: once unlinked, an unnamed file cannot be linked again.
+    m_unnamed = false;
     return CopyInPlace();
 }
 

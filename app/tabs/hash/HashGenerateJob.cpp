@@ -283,7 +283,8 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
     const bool listExisted = toList && FileExists(settings.listPath);
     if (toList) {
         if (!hashRun.List().Create(settings.listPath)) {
-            report.ShowMessage("Error creating file " + settings.listPath, RunMessage::Error);
+            report.ShowMessage("Error creating file " + settings.listPath + ": " + hashRun.List().ErrorText(),
+                               RunMessage::Error);
             return false;
         }
         hashRun.List().WriteHeaders(useRoot, root, settings.useHmac);
