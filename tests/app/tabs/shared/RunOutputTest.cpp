@@ -31,6 +31,7 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
+constexpr unsigned kKeep = static_cast<unsigned>(-1); ///< lchown: the owner or group as it is (root's, here)
 const std::string kNewData = "new data";
 
 bool WriteAll(CRunOutput& output, const std::string& bytes)
@@ -137,7 +138,7 @@ Node Look(const std::string& path)
     return node;
 }
 
-std::string MakeFolder(const std::string& path, mode_t mode, uid_t uid = 0, gid_t gid = 0)
+std::string MakeFolder(const std::string& path, mode_t mode, uid_t uid = kKeep, gid_t gid = kKeep)
 {
     mkdir(path.c_str(), 0700);
     chmod(path.c_str(), mode);
@@ -146,7 +147,7 @@ std::string MakeFolder(const std::string& path, mode_t mode, uid_t uid = 0, gid_
     return path;
 }
 
-std::string MakeFile(const std::string& path, mode_t mode, uid_t uid = 0, gid_t gid = 0)
+std::string MakeFile(const std::string& path, mode_t mode, uid_t uid = kKeep, gid_t gid = kKeep)
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
