@@ -5,6 +5,7 @@
 #include "platform/sys/File.h"
 #include "platform/sys/TextCodec.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -71,8 +72,8 @@ int CFileDataProvider::Write(std::uint64_t offset, std::uint64_t count, const vo
     std::uint64_t done = 0;
     const bool ok = sys::WriteFileAt(m_handle, offset, data, count, &done);
     Report(written, done);
-    if (!ok) {
-        m_writeFailed = 1;
+    if (!ok && !m_writeFailed) {
+        m_writeFailed = errno ? errno : EIO;
     }
     return ok ? 1 : 0;
 }
@@ -101,6 +102,7 @@ int CFileDataProvider::Open()
         if (m_handle < 0) {
             return 0;
         }
+        m_writeFailed = 0;
         if (m_writable) {
             // A caller's read-only descriptor cannot take writes.
             m_openedWritable = sys::IsDescriptorWritable(m_handle) ? 1 : 0;
@@ -132,9 +134,15 @@ int CFileDataProvider::Open()
 int CFileDataProvider::Close()
 {
     int ok = 1;
+    // A caller's descriptor stays open, but a write into it that failed is reported here too.
+    if (m_attached && m_openedWritable && m_writeFailed) {
+        errno = m_writeFailed;
+        ok = 0;
+    }
     if (!m_attached && m_handle >= 0) {
         const bool output = m_openedWritable != 0;
-        if (output && m_writeFailed) {
+        const int writeError = m_writeFailed;
+        if (output && writeError) {
             ok = 0;
         }
         // Keys and decrypted data are on the disk before anyone is told they were written.
@@ -147,6 +155,9 @@ int CFileDataProvider::Close()
         // An output cut short must not stay behind under its name looking complete.
         if (!ok && output && m_replacesContents) {
             sys::RemoveFile(m_path);
+        }
+        if (output && writeError) {
+            errno = writeError;
         }
     }
     m_handle = kInvalidHandle;
@@ -186,7 +197,9 @@ int CFileDataProvider::SetSize(std::uint64_t size)
         return 0;
     }
     if (!sys::SetEndOfFile(m_handle, size)) {
-        m_writeFailed = 1;
+        if (!m_writeFailed) {
+            m_writeFailed = errno ? errno : EIO;
+        }
         return 0;
     }
     if (m_position > size) {
@@ -240,7 +253,8 @@ int CFileDataProvider::GetFinalPathName(char* buffer, std::size_t capacity)
         return 0;
     }
     buffer[0] = '\0';
-    if (!m_attached) {
+    // An attached descriptor with a name set before: the name its owner gave (an output's, not its temporary's).
+    if (!m_attached || !m_path.empty()) {
         CopyCut(m_path, buffer, capacity);
         return 1;
     }

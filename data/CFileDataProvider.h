@@ -50,9 +50,10 @@ public:
     int Open() override;
     /**
      * Closes the descriptor unless attached; forgets it in every case. For an output: a private file
-     * (SetCreateMode(kModePrivate)) is flushed to the disk first; 0 when a write failed since Open, or the
-     * flush or the close reported an error, and then a file that this Open created or emptied is removed,
-     * so a truncated output never stays behind under its name.
+     * (SetCreateMode(kModePrivate)) is flushed to the disk first; 0 when a write failed since Open (also into
+     * an attached descriptor; errno is then the write's), or the flush or the close reported an error, and
+     * then a file that this Open created or emptied is removed, so a truncated output never stays behind
+     * under its name.
      */
     int Close() override;
     std::uint32_t GetKindCode() override { return 3; }
@@ -80,11 +81,15 @@ public:
      * later Open fails rather than opening a shortened name).
      */
     virtual int SetFileName(const char* path);
-    /** Closes when open; stores a caller's descriptor (still owned by the caller); Open must follow. */
+    /**
+     * Closes when open; stores a caller's descriptor (still owned by the caller); Open must follow. A path set
+     * before stays the provider's name (a temporary file written for that path).
+     */
     virtual int AttachHandle(int fd);
     /**
      * The file's path into buffer (UTF-8, capacity in bytes, cut at a character boundary, terminated): the
-     * stored path, or for an attached descriptor the path the kernel knows (0 and "file" when unknown).
+     * stored path, or for an attached descriptor without one the path the kernel knows (0 and "file" when
+     * unknown).
      */
     virtual int GetFinalPathName(char* buffer, std::size_t capacity);
     /** Refused (0) while open. kFlagSequentialScan / kFlagRandomAccess become read-ahead hints. */

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/ReplacingFile.h"
 
+#include "platform/sys/File.h"
 #include "platform/sys/SystemError.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessarin::sys {
 namespace {
+
+constexpr int kMaxLinkDepth = 40;
 
 std::string TempSuffix()
 {
@@ -24,6 +30,65 @@ std::string TempSuffix()
     char text[32];
     snprintf(text, sizeof text, ".%08x%04x.tmp", random, counter++ & 0xFFFF);
     return text;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ProcPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A shared folder: anyone may create names, only owners may remove them.
+bool IsStickyShared(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+}
+
+// The kernel refuses to rename over or remove this name in a sticky folder.
+bool StickyBlocks(const struct stat& folder, const struct stat& file)
+{
+    const uid_t me = geteuid();
+    return (folder.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && folder.st_uid != me;
+}
+
+bool RenameNoReplace(const char* from, const char* to)
+{
+#ifdef SYS_renameat2
+    if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without the flag: link refuses an existing name just the same.
+    if (link(from, to) != 0)
+        return false;
+    unlink(from);
+    return true;
+}
+
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, data, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        at += n;
+    }
+    return true;
 }
 
 } // namespace
@@ -45,46 +110,166 @@ ReplacingFile::~ReplacingFile()
     Discard();
 }
 
-bool ReplacingFile::Open(const std::string& path, unsigned mode)
+bool ReplacingFile::Refuse(int error)
 {
-    Discard();
-    m_error.clear();
-    m_failed = false;
-    m_target = path;
-    // lstat: a link at the name is replaced like any other file, and its target's permissions are not ours.
+    m_error = FileOpenErrorText(error);
+    return false;
+}
+
+bool ReplacingFile::RefuseFolder(int error)
+{
+    m_error = "folder " + m_folder + ": " + SystemErrorText(error);
+    return false;
+}
+
+bool ReplacingFile::CheckFolder(bool mayCreate)
+{
     struct stat st
     {};
-    m_keepMode = lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    m_mode = m_keepMode ? (st.st_mode & 07777) : mode;
+    if (stat(m_folder.c_str(), &st) != 0)
+        return RefuseFolder(errno);
+    if (!S_ISDIR(st.st_mode))
+        return RefuseFolder(ENOTDIR);
+    if (mayCreate && faccessat(AT_FDCWD, m_folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return RefuseFolder(errno);
+    return true;
+}
 
+bool ReplacingFile::Check(const std::string& path, int depth)
+{
+    m_target = path;
+    m_folder = FolderOf(path);
+    struct stat st
+    {};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return errno == EACCES || errno == ENOTDIR ? RefuseFolder(errno) : Refuse(errno);
+        return CheckFolder(true);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        struct stat folder
+        {};
+        if (stat(m_folder.c_str(), &folder) != 0)
+            return RefuseFolder(errno);
+        // The user's own link (an output name or settings file pointing into the user's dotfiles) leads to
+        // the file to write; any other may have been planted to redirect the write, and is replaced.
+        if (st.st_uid == geteuid() && !IsStickyShared(folder)) {
+            if (depth >= kMaxLinkDepth)
+                return Refuse(ELOOP);
+            std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+            const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+            if (n < 0 || static_cast<std::size_t>(n) >= buffer.size())
+                return Refuse(n < 0 ? errno : ENAMETOOLONG);
+            std::string next(buffer.data(), static_cast<std::size_t>(n));
+            if (next.empty())
+                return Refuse(ENOENT);
+            if (next[0] != '/')
+                next = m_folder + "/" + next;
+            return Check(next, depth + 1);
+        }
+        if (m_options.exclusive)
+            return Refuse(EEXIST);
+        if (StickyBlocks(folder, st))
+            return Refuse(EPERM);
+        m_overLink = true;
+        return CheckFolder(true);
+    }
+    if (S_ISDIR(st.st_mode))
+        return Refuse(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return Refuse(kNotRegularFileError);
+    if (m_options.exclusive)
+        return Refuse(EEXIST);
+    // As an in-place write would be refused.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Refuse(errno);
+    struct stat folder
+    {};
+    if (stat(m_folder.c_str(), &folder) != 0)
+        return RefuseFolder(errno);
+    // Where no name can be created the temporary file has no place beside the target: refused before the work.
+    if (!CheckFolder(true))
+        return false;
+    m_exists = true;
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
+    m_uid = st.st_uid;
+    m_gid = st.st_gid;
+    m_mode = st.st_mode & 07777;
+    // A second link would keep the old data; a sticky folder refuses the rename over another's file.
+    m_copy = st.st_nlink > 1 || StickyBlocks(folder, st);
+    return true;
+}
+
+bool ReplacingFile::StartTemporary()
+{
+    // Unnamed: a process killed during the work leaves nothing. Linking it needs /proc.
+    static const bool haveProc = access("/proc/self/fd", X_OK) == 0;
+    const unsigned createMode = m_exists || m_options.ownerOnly ? 0600 : m_options.mode & 0777;
+    if (haveProc) {
+        do
+            m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, createMode);
+        while (m_fd < 0 && errno == EINTR);
+        if (m_fd >= 0) {
+            m_unnamed = true;
+            return true;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return Refuse(errno);
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         m_temp = TemporaryNameBeside(m_target);
-        // The kernel applies the umask to mode here; an existing target's mode is copied below.
-        m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m_keepMode ? 0600 : mode);
+        m_fd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (m_fd >= 0 || errno != EEXIST)
             break;
     }
     if (m_fd < 0) {
-        m_error = SystemErrorText(errno);
+        const int error = errno;
         m_temp.clear();
-        return false;
+        return Refuse(error);
     }
-    if (m_keepMode)
-        fchmod(m_fd, m_mode);
+    return true;
+}
+
+bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
+{
+    Discard();
+    m_options = options;
+    m_error.clear();
+    m_failed = m_finished = m_copy = m_exists = m_overLink = false;
+    m_path = path;
+    if (!Check(path, 0) || !StartTemporary())
+        return false;
+    if (!m_exists)
+        return true;
+    const bool narrow = m_options.ownerOnly && (m_mode & 0077) != 0;
+    if (!m_copy) {
+        // The new file takes the old one's owner and group, or the old one is written over in place.
+        struct stat st
+        {};
+        if (fstat(m_fd, &st) != 0 || ((st.st_uid != m_uid || st.st_gid != m_gid) && fchown(m_fd, m_uid, m_gid) != 0))
+            m_copy = true;
+        else
+            fchmod(m_fd, m_options.ownerOnly ? m_mode & 0700 : m_mode & 0777); // never set-id bits on new data
+    }
+    // Private data over another's readable file: it cannot be narrowed, so it is not written.
+    if (m_copy && narrow && m_uid != geteuid()) {
+        Discard();
+        return Refuse(EPERM);
+    }
     return true;
 }
 
 bool ReplacingFile::Write(std::string_view bytes)
 {
-    if (m_fd < 0 || m_failed)
+    if (m_fd < 0 || m_failed || m_finished)
         return false;
     while (!bytes.empty()) {
         const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_error = SystemErrorText(errno);
-            m_failed = true;
+            Fail(errno);
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -92,27 +277,143 @@ bool ReplacingFile::Write(std::string_view bytes)
     return true;
 }
 
+void ReplacingFile::Fail(int error)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_error = SystemErrorText(error ? error : EIO);
+}
+
+bool ReplacingFile::Finish(bool durable)
+{
+    if (m_fd < 0)
+        return false;
+    if (m_finished)
+        return true;
+    // The copy in place flushes the target itself.
+    if (!m_failed && durable && !m_copy && fsync(m_fd) != 0)
+        Fail(errno);
+    if (m_failed) {
+        const std::string error = m_error;
+        Discard();
+        m_error = error;
+        return false;
+    }
+    m_finished = true;
+    return true;
+}
+
+bool ReplacingFile::LinkTemporary(const std::string& name)
+{
+    return linkat(AT_FDCWD, ProcPath(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool ReplacingFile::PutInPlace()
+{
+    if (m_options.exclusive) {
+        // A file that appeared at the name meanwhile is never replaced.
+        const bool ok = m_unnamed ? LinkTemporary(m_target) : RenameNoReplace(m_temp.c_str(), m_target.c_str());
+        if (!ok)
+            return Refuse(errno);
+        m_temp.clear();
+        return true;
+    }
+    if (m_unnamed) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            m_temp = TemporaryNameBeside(m_target);
+            if (LinkTemporary(m_temp))
+                break;
+            const int error = errno;
+            m_temp.clear();
+            if (error != EEXIST)
+                return Refuse(error);
+        }
+        if (m_temp.empty())
+            return Refuse(EEXIST);
+    }
+    if (rename(m_temp.c_str(), m_target.c_str()) == 0) {
+        m_temp.clear();
+        return true;
+    }
+    const int error = errno;
+    // A mount that refuses a rename over the file (a bind-mounted file, a sticky folder): written in place.
+    struct stat st
+    {};
+    const bool same = m_exists && lstat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_dev &&
+                      st.st_ino == m_ino;
+    if (!same || (error != EPERM && error != EACCES && error != EXDEV && error != EBUSY))
+        return Refuse(error);
+    // The hidden name stays until the copy is done: once unlinked, an unnamed file cannot be linked again.
+    m_unnamed = false;
+    return CopyInPlace();
+}
+
+bool ReplacingFile::CopyInPlace()
+{
+    int target;
+    do
+        target = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (target < 0 && errno == EINTR);
+    bool ok = target >= 0;
+    struct stat st
+    {
+    }, data{};
+    if (ok && (fstat(target, &st) != 0 || !S_ISREG(st.st_mode))) {
+        errno = ok && !S_ISREG(st.st_mode) ? kNotRegularFileError : errno;
+        ok = false;
+    }
+    if (ok && m_options.ownerOnly && (st.st_mode & 0077) != 0 && fchmod(target, st.st_mode & 0700) != 0)
+        ok = false;
+    ok = ok && fstat(m_fd, &data) == 0;
+    // Over the old data first, then cut to the new length: the file is never empty on the way.
+    std::vector<char> buffer(ok ? 1u << 20 : 0);
+    for (off_t at = 0; ok && at < data.st_size;) {
+        const ssize_t n = pread(m_fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            ok = false;
+            break;
+        }
+        ok = WriteAllAt(target, buffer.data(), static_cast<std::size_t>(n), at);
+        at += n;
+    }
+    ok = ok && ftruncate(target, data.st_size) == 0 && fsync(target) == 0;
+    const int error = errno;
+    if (target >= 0 && ::close(target) != 0 && ok) {
+        m_error = SystemErrorText(errno);
+        KeepFinishedData();
+        return false;
+    }
+    if (!ok) {
+        m_error = SystemErrorText(error);
+        KeepFinishedData();
+        return false;
+    }
+    return true;
+}
+
+void ReplacingFile::KeepFinishedData()
+{
+    // The target may hold part of the new data now: the whole of it stays under a visible name beside it.
+    const std::string kept = m_target + TempSuffix();
+    const bool ok = m_unnamed ? LinkTemporary(kept) : link(m_temp.c_str(), kept.c_str()) == 0;
+    m_error += ok ? "; the finished data is in " + kept : "; the finished data could not be kept";
+}
+
 bool ReplacingFile::Commit(bool durable)
 {
     if (m_fd < 0)
         return false;
-    bool ok = !m_failed;
-    if (ok && durable && fsync(m_fd) != 0) {
-        m_error = SystemErrorText(errno);
-        ok = false;
-    }
-    if (::close(m_fd) != 0 && ok) {
-        m_error = SystemErrorText(errno);
-        ok = false;
-    }
-    m_fd = -1;
-    if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        m_error = SystemErrorText(errno);
-        ok = false;
-    }
-    if (!ok)
-        unlink(m_temp.c_str());
-    m_temp.clear();
+    if (!Finish(durable))
+        return false;
+    const bool ok = m_copy ? CopyInPlace() : PutInPlace();
+    const std::string error = m_error;
+    Discard();
+    m_error = ok ? std::string() : error;
     return ok;
 }
 
@@ -126,6 +427,8 @@ void ReplacingFile::Discard()
         unlink(m_temp.c_str());
         m_temp.clear();
     }
+    m_unnamed = false;
+    m_finished = false;
 }
 
 } // namespace tessarin::sys

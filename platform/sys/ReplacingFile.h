@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Output files that replace an older one whole: written to a temporary file in the same folder, renamed
-// over the target by Commit. Without Commit (failure, exception, cancel) the old file stays untouched.
+// The one rule for writing a file that may replace an older one. Everything that can be known before the work is
+// checked by Open: a name that is no regular file, a file the user may not write, a folder that takes no new name.
+// The data goes to an unnamed temporary file in the target's folder (a named hidden one where the file system has
+// none), so a failed, cancelled or killed run leaves nothing behind. Commit renames it over the target where the
+// new file can keep the old one's owner, group, mode and links; otherwise the finished data is copied over the
+// existing file in place. A link the user owns, outside a shared sticky folder, is followed; any other link is
+// replaced, never followed.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace tessarin::sys {
 
@@ -14,44 +20,85 @@ namespace tessarin::sys {
  */
 std::string TemporaryNameBeside(const std::string& path);
 
+struct ReplaceOptions
+{
+    /** Permissions of a new file (less the umask). An existing file keeps its own, without set-id bits. */
+    unsigned mode = 0666;
+    /** Private data: an existing file is narrowed to its owner too. */
+    bool ownerOnly = false;
+    /** Never replaces a file: an existing name, or one that appears before Commit, fails. */
+    bool exclusive = false;
+};
+
 class ReplacingFile
 {
 public:
     ReplacingFile() = default;
-    ~ReplacingFile(); // removes the temporary file when not committed
+    ~ReplacingFile(); // without Commit the temporary file goes and the target stays as it was
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     /**
-     * Starts a new file for path. mode: permissions of the new file (0666 less the umask by default; 0600
-     * for keys and decrypted data); an existing regular file keeps its own permissions. The name itself is
-     * replaced: a symbolic link at path is replaced by the new file, never followed (what it points to may
-     * belong to someone else, and only the kernel may decide to write through it). False with the reason in
-     * ErrorText when the temporary file cannot be created (missing folder, no permission).
+     * Checks path and starts the temporary file. False, with the reason in ErrorText, for a missing folder or one
+     * that takes no new name ("folder <folder>: <reason>"), a folder, device, FIFO or socket at the name, a file
+     * the user may not write, an existing name for an exclusive file.
      */
-    [[nodiscard]] bool Open(const std::string& path, unsigned mode = 0666);
+    [[nodiscard]] bool Open(const std::string& path, const ReplaceOptions& options);
+    [[nodiscard]] bool Open(const std::string& path, unsigned mode = 0666)
+    {
+        return Open(path, ReplaceOptions{mode, false, false});
+    }
     bool IsOpen() const { return m_fd >= 0; }
+    /** The temporary file's descriptor (read and write) for a caller that writes at offsets itself. */
+    int Descriptor() const { return m_fd; }
     /** Appends bytes; false after any failed write (the file then cannot be committed). */
     [[nodiscard]] bool Write(std::string_view bytes);
+    /** A write through Descriptor failed (errno value): the file cannot be committed. */
+    void Fail(int error);
     /**
-     * Renames the file over the target; false (target untouched) when a write or the rename failed.
-     * durable: flush the data to the disk first (so a power loss leaves the old or the new file too).
+     * All data is written: false (and the file discarded) after a failed write or flush. durable: the data
+     * reaches the disk before the commit, so a power loss leaves the old or the new file.
      */
+    [[nodiscard]] bool Finish(bool durable = true);
+    /** Finishes when not done yet and puts the file in place; false, with the reason, when anything failed. */
     [[nodiscard]] bool Commit(bool durable = true);
     /** Drops the temporary file; the target stays as it was. */
     void Discard();
 
-    const std::string& Path() const { return m_target; }
+    /** The name given to Open. */
+    const std::string& Path() const { return m_path; }
+    /** The reason of the last failure. */
     const std::string& ErrorText() const { return m_error; }
 
 private:
+    bool Check(const std::string& path, int depth);
+    bool CheckFolder(bool mayCreate);
+    bool StartTemporary();
+    bool PutInPlace();
+    bool CopyInPlace();
+    bool LinkTemporary(const std::string& name);
+    void KeepFinishedData();
+    bool Refuse(int error);
+    bool RefuseFolder(int error);
+
+    ReplaceOptions m_options;
     int m_fd = -1;
     bool m_failed = false;
-    bool m_keepMode = false;
-    unsigned m_mode = 0;
-    std::string m_target;
-    std::string m_temp;
+    bool m_finished = false;
+    bool m_unnamed = false;
+    bool m_copy = false;     ///< commit by copying over the existing file
+    bool m_exists = false;   ///< a regular file stands at m_target
+    bool m_overLink = false; ///< a link stands at m_target, to be replaced
+    std::string m_path;      ///< as given
+    std::string m_target;    ///< what is written: m_path, or where the user's own link leads
+    std::string m_folder;
+    std::string m_temp; ///< the named temporary file, while there is one
     std::string m_error;
+    dev_t m_dev = 0;
+    ino_t m_ino = 0;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    unsigned m_mode = 0;
 };
 
 } // namespace tessarin::sys

@@ -59,17 +59,40 @@ TEST(ReplacingFile, PermissionsAreKeptAndLinksReplacedNotFollowed)
     ASSERT_TRUE(secret.Commit());
     EXPECT_EQ(ModeOf(dir.File("key.bin")), 0600u);
 
-    // A link planted at the name (another user's, in a shared folder) must not redirect the write: the name
-    // is replaced and what the link pointed to stays as it was.
-    std::filesystem::create_symlink(path, dir.File("link"));
+    // A link planted at the name (in a shared sticky folder) must not redirect the write: the name is replaced
+    // and what the link pointed to stays as it was.
+    const std::string shared = dir.File("shared");
+    std::filesystem::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    const std::string link = shared + "/link";
+    std::filesystem::create_symlink(path, link);
     ReplacingFile atLink;
-    ASSERT_TRUE(atLink.Open(dir.File("link")));
+    ASSERT_TRUE(atLink.Open(link));
     ASSERT_TRUE(atLink.Write("new file"));
     ASSERT_TRUE(atLink.Commit());
-    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("link")));
-    EXPECT_EQ(ReadFileBytes(dir.File("link")), "new file");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(link), "new file");
     EXPECT_EQ(ReadFileBytes(path), "");
     EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST(ReplacingFile, TheUsersOwnLinkIsFollowed)
+{
+    // A settings file kept with the user's dotfiles, linked from where the program looks for it.
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("dotfiles"));
+    const std::string real = dir.Write("dotfiles/settings.ini", "old");
+    chmod(real.c_str(), 0640);
+    const std::string link = dir.File("settings.ini");
+    std::filesystem::create_symlink("dotfiles/settings.ini", link);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(link, 0600)) << file.ErrorText();
+    ASSERT_TRUE(file.Write("new"));
+    ASSERT_TRUE(file.Commit()) << file.ErrorText();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(real), "new");
+    EXPECT_EQ(ModeOf(real), 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("dotfiles")), {}), 1);
 }
 
 TEST(ReplacingFile, MissingFolderIsReported)

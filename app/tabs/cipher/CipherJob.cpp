@@ -231,7 +231,7 @@ private:
             if (binary.Create(binaryPath, m_access))
                 bytes = binary.Data();
             else
-                m_run.AddErrorLine("Error opening " + binaryPath);
+                m_run.AddErrorLine("Error opening " + binaryPath + ": " + binary.Reason());
         } else {
             std::string reason;
             scratch = tessarin::sys::CreateScratchFile(&reason);
@@ -268,7 +268,7 @@ private:
         bool hexWritten = false;
         if (m_s.hex) {
             if (!hex.Create(hexPath, m_access)) {
-                m_run.AddErrorLine("Error opening " + hexPath);
+                m_run.AddErrorLine("Error opening " + hexPath + ": " + hex.Reason());
                 text.clear();
             } else {
                 // The hex text of a large output takes long too: its reads end soon after a Cancel.
@@ -289,21 +289,27 @@ private:
         }
         // A write the disk refused shows at the close: then neither output is put in place, and the row failed.
         if (m_s.binary && !binary.Close()) {
-            m_run.AddErrorLine("Error writing " + binaryPath);
+            m_run.AddErrorLine(binary.ErrorText());
             return FailRow(row, "Error writing output file");
         }
         if (hexWritten && !hex.Close()) {
-            m_run.AddErrorLine("Error writing " + hexPath);
+            m_run.AddErrorLine(hex.ErrorText());
             return FailRow(row, "Error writing output file");
         }
+        // An output that cannot be put in place fails the row, whatever the engine made.
+        bool placed = true;
         for (auto [output, written] : {std::pair{&binary, m_s.binary}, std::pair{&hex, hexWritten}}) {
             if (!written)
                 continue;
-            if (output->Commit())
+            if (output->Commit()) {
                 m_generated.push_back(output->Path());
-            else
+            } else {
                 m_run.AddErrorLine(output->ErrorText());
+                placed = false;
+            }
         }
+        if (!placed)
+            return FailRow(row, "Error writing output file");
         Finish(row, true, authOk, errorText, text);
     }
 

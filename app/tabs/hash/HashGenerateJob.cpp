@@ -174,8 +174,10 @@ private:
         }
         std::uint64_t written = 0;
         if (output.Data()->Write(0, value.size(), value.data(), &written) != 1 || written != value.size()) {
-            output.Discard();
-            m_run.AddErrorLine("Error writing file " + output.Path());
+            // The close gives the line with the write's reason.
+            if (output.Close())
+                output.Discard();
+            m_run.AddErrorLine(output.ErrorText().empty() ? "Error writing file " + output.Path() : output.ErrorText());
             return;
         }
         if (!output.Commit()) {
@@ -283,7 +285,8 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
     const bool listExisted = toList && FileExists(settings.listPath);
     if (toList) {
         if (!hashRun.List().Create(settings.listPath)) {
-            report.ShowMessage("Error creating file " + settings.listPath, RunMessage::Error);
+            report.ShowMessage("Error creating file " + settings.listPath + ": " + hashRun.List().ErrorText(),
+                               RunMessage::Error);
             return false;
         }
         hashRun.List().WriteHeaders(useRoot, root, settings.useHmac);

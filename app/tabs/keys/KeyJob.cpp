@@ -198,7 +198,7 @@ bool CKeyDataJob::Transform(const std::string& suffix)
             // Found before the engine runs; decrypted data is for the owner alone.
             CRunOutput output;
             if (!output.Create(path, decode ? OutputAccess::Private : OutputAccess::Normal)) {
-                run.AddErrorLine(FileOpenErrorText(path, true));
+                run.AddErrorLine(FileOpenErrorText(path, true) + ": " + output.Reason());
                 return ItemStep::Next;
             }
             if (m_request.outputFormat >= 2) {

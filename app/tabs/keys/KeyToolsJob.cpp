@@ -35,11 +35,12 @@ bool GenerateKeyFiles(KeyGenerationRequest& run, IRunReport& report)
     bool ok = false;
     bool opened = true;
 
-    // A key file of the set: private keys for the owner alone.
+    // A key file of the set: private keys for the owner alone; never in place of a file, also of one that appears
+    // while the keys are made.
     auto create = [&](const std::string& path, bool secret, const std::string& failure) -> IDataProvider* {
         auto output = std::make_unique<CRunOutput>();
-        if (!output->Create(path, secret ? OutputAccess::Private : OutputAccess::Normal)) {
-            report.ShowMessage(failure, RunMessage::Error);
+        if (!output->Create(path, secret ? OutputAccess::Private : OutputAccess::Normal, OutputCommit::NeverReplace)) {
+            report.ShowMessage(failure + ": " + output->Reason(), RunMessage::Error);
             opened = false;
             return nullptr;
         }
@@ -149,7 +150,7 @@ bool ConvertKeyFile(const PublicKeyProfile& profile, int format, bool isPublic, 
             return false;
         CRunOutput file;
         if (!file.Create(output, isPublic ? OutputAccess::Normal : OutputAccess::Private)) {
-            report.ShowMessage(FileOpenErrorText(output, true), RunMessage::Error);
+            report.ShowMessage(FileOpenErrorText(output, true) + ": " + file.Reason(), RunMessage::Error);
             return false;
         }
         char error[kErrorSize] = {};

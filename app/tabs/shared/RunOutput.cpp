@@ -2,13 +2,9 @@
 #include "app/tabs/shared/RunOutput.h"
 
 #include "data/CFileDataProvider.h"
-#include "platform/sys/ReplacingFile.h"
 #include "platform/sys/SystemError.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 CRunOutput::CRunOutput() = default;
 
@@ -17,53 +13,37 @@ CRunOutput::~CRunOutput()
     Discard();
 }
 
-bool CRunOutput::Create(const std::string& path, OutputAccess access)
+bool CRunOutput::Create(const std::string& path, OutputAccess access, OutputCommit commit)
 {
     Discard();
     m_path = path;
     m_error.clear();
-    const std::string failure = "Error creating file " + path;
-
-    struct stat st
-    {};
-    const bool exists = lstat(path.c_str(), &st) == 0;
-    // Found before any work is done: the rename at the end could not put a file there.
-    if (exists && S_ISDIR(st.st_mode)) {
-        m_error = failure + ": " + tessarin::sys::SystemErrorText(EISDIR);
+    m_reason.clear();
+    const bool secret = access == OutputAccess::Private;
+    // Owner-only outputs are flushed to the disk before they take the name; others are not, which would slow
+    // down every run over earlier outputs.
+    m_durable = secret;
+    tessarin::sys::ReplaceOptions options;
+    options.mode = secret ? CFileDataProvider::kModePrivate : CFileDataProvider::kModeNormal;
+    options.ownerOnly = secret;
+    options.exclusive = commit == OutputCommit::NeverReplace;
+    if (!m_file.Open(path, options)) {
+        Fail("Error creating file ");
         return false;
     }
-    const bool keepMode = access == OutputAccess::Normal && exists && S_ISREG(st.st_mode);
-    // A replaced file's own read and write bits from the start (the umask can only narrow them): no wider than
-    // the older file while it is written, and not owner-only where the older file was not, since owner-only
-    // outputs are flushed to the disk at the close, which would slow down every run over earlier outputs.
-    const unsigned mode = access == OutputAccess::Private
-                              ? CFileDataProvider::kModePrivate
-                              : (keepMode ? (st.st_mode & 0666) : CFileDataProvider::kModeNormal);
-
-    int error = 0;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        auto* data = new CFileDataProvider();
-        m_temp = tessarin::sys::TemporaryNameBeside(path);
-        data->SetFileName(m_temp.c_str());
-        data->SetWritable(1);
-        data->SetCreationDisposition(CFileDataProvider::kCreateNew);
-        data->SetCreateMode(mode);
-        if (data->Open()) {
-            m_data = data;
-            break;
-        }
-        error = errno;
+    auto* data = new CFileDataProvider();
+    // The data is known by the output's name: an engine's error line names what the user chose.
+    data->SetFileName(path.c_str());
+    data->AttachHandle(m_file.Descriptor());
+    data->SetWritable(1);
+    if (!data->Open()) {
         data->Release();
-        m_temp.clear();
-        if (error != EEXIST)
-            break;
-    }
-    if (!m_data) {
-        m_error = failure + ": " + tessarin::sys::SystemErrorText(error);
+        m_file.Discard();
+        m_reason = tessarin::sys::SystemErrorText(EIO);
+        m_error = "Error creating file " + path + ": " + m_reason;
         return false;
     }
-    if (keepMode)
-        fchmod(m_data->GetHandle(), st.st_mode & 07777);
+    m_data = data;
     return true;
 }
 
@@ -77,12 +57,14 @@ bool CRunOutput::Close()
     if (!m_data)
         return m_closed;
     errno = 0;
-    const bool closed = m_data->Close() != 0;
+    const bool written = m_data->Close() != 0;
     const int error = errno;
     m_data->Release();
     m_data = nullptr;
-    if (!closed) {
-        Fail(error);
+    if (!written)
+        m_file.Fail(error);
+    if (!m_file.Finish(m_durable)) {
+        Fail("Error writing file ");
         return false;
     }
     m_closed = true;
@@ -94,20 +76,19 @@ bool CRunOutput::Commit()
     if (!Close())
         return false;
     m_closed = false;
-    if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
-        Fail(errno);
+    if (!m_file.Commit(m_durable)) {
+        Fail("Error writing file ");
         return false;
     }
-    m_temp.clear();
     return true;
 }
 
-void CRunOutput::Fail(int error)
+void CRunOutput::Fail(const char* what)
 {
-    unlink(m_temp.c_str());
-    m_temp.clear();
+    m_file.Discard();
     m_closed = false;
-    m_error = "Error writing file " + m_path + ": " + tessarin::sys::SystemErrorText(error ? error : EIO);
+    m_reason = m_file.ErrorText().empty() ? tessarin::sys::SystemErrorText(EIO) : m_file.ErrorText();
+    m_error = what + m_path + ": " + m_reason;
 }
 
 void CRunOutput::Discard()
@@ -117,10 +98,7 @@ void CRunOutput::Discard()
         m_data->Release();
         m_data = nullptr;
     }
-    if (!m_temp.empty()) {
-        unlink(m_temp.c_str());
-        m_temp.clear();
-    }
+    m_file.Discard();
     m_closed = false;
 }
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one way a page writes an output file. The data goes to a hidden temporary file in the output's folder and
-// is put in place by rename only when the item succeeded and its last write and close did too: a failed,
-// cancelled or killed item leaves nothing under the output's name, and an older file of that name stays whole.
-// The rename replaces the name itself; a link standing at the name is replaced, never followed, so that what
-// it points to is left alone.
+// The one way a page writes an output file, over the platform's one rule for an existing name
+// (tessarin::sys::ReplacingFile): what cannot be written is refused before the work, the data goes to a temporary
+// file that a failed, cancelled or killed item leaves nowhere, and only a whole output is put in place, by rename
+// where the new file keeps what the old one was, else by a copy over it in place.
 #pragma once
+
+#include "platform/sys/ReplacingFile.h"
 
 #include <cstddef>
 #include <set>
@@ -20,6 +21,13 @@ enum class OutputAccess
     Private, ///< owner only (private keys, decrypted data), also where it replaces a wider file
 };
 
+/** Whether an output may take the place of a file of its name. */
+enum class OutputCommit
+{
+    Replace,
+    NeverReplace, ///< key files: a file at the name, also one that appears during the work, is never replaced
+};
+
 class CRunOutput
 {
 public:
@@ -29,22 +37,24 @@ public:
     CRunOutput& operator=(const CRunOutput&) = delete;
 
     /**
-     * Starts the output for path (absolute). False, with "Error creating file <path>" (and the system's reason)
-     * in ErrorText, when the folder does not take a new file, or path names a folder.
+     * Starts the output for path (absolute). False, with "Error creating file <path>: <reason>" in ErrorText
+     * (Reason alone), when the name cannot take the output: a missing folder or one that takes no new file (the
+     * reason names the folder), a folder, device, FIFO or socket, a file the user may not write.
      */
-    bool Create(const std::string& path, OutputAccess access = OutputAccess::Normal);
+    bool Create(const std::string& path, OutputAccess access = OutputAccess::Normal,
+                OutputCommit commit = OutputCommit::Replace);
     /** The open, writable data of the output, for the engine; owned by this object. */
     IDataProvider* Data();
     /**
-     * Closes the data and keeps it for Commit, which then only renames: an item of several outputs closes each
+     * Closes the data and keeps it for Commit, which then only puts it in place: an item of several outputs closes each
      * first, so that none is put in place unless all are whole. False, with ErrorText as Commit's, when a write
      * or the close failed; the output is then discarded.
      */
     bool Close();
     /**
-     * The item succeeded: closes the data (a failed write or close fails here) and renames it over the name.
-     * False, with "Error writing file <path>: <reason>" in ErrorText, when anything failed; then nothing is
-     * left under the name that was not there before.
+     * The item succeeded: closes the data (a failed write or close fails here) and puts it in place. False,
+     * with "Error writing file <path>: <reason>" in ErrorText, when anything failed; the name then holds what
+     * it held, unless the copy over it in place failed: then the reason says where the finished data is.
      */
     bool Commit();
     /** The item failed: the temporary file goes; the name keeps what it held. */
@@ -52,15 +62,19 @@ public:
 
     const std::string& Path() const { return m_path; }
     const std::string& ErrorText() const { return m_error; }
+    /** The system's reason alone, for pages that word the line themselves. */
+    const std::string& Reason() const { return m_reason; }
 
 private:
-    /** The temporary file goes and ErrorText says why (errno error, or a general I/O error for 0). */
-    void Fail(int error);
+    /** ErrorText from the file's reason, after what. */
+    void Fail(const char* what);
 
+    tessarin::sys::ReplacingFile m_file;
     CFileDataProvider* m_data = nullptr;
     std::string m_path;
-    std::string m_temp;
     std::string m_error;
+    std::string m_reason;
+    bool m_durable = false;
     bool m_closed = false;
 };
 

@@ -423,11 +423,12 @@ TEST_F(Base64Page, ACancelDuringTheLastItemEndsAsCanceled)
 
 TEST_F(Base64Page, ALinkAtTheOutputNameIsReplacedAndItsTargetLeftAlone)
 {
-    // Another user's link planted at the output's name points at a file elsewhere.
+    // A link planted at the output's name, in a shared sticky folder, points at a file elsewhere.
     TempDir elsewhere;
     const std::string target = elsewhere.Write("theirs.txt", "not yours to write");
     const std::string input = Write("in/data.txt", "VGVzc2Fy\n");
     fs::create_directories(m_data.File("out"));
+    fs::permissions(m_data.File("out"), fs::perms::all | fs::perms::sticky_bit);
     struct Case
     {
         int outputRadio;

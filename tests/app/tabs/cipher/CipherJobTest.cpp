@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/fs.h>
 #include <map>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,6 +195,52 @@ TEST(CipherJob, AWrongGcmKeyLeavesTheEarlierPlaintextWhole)
               (std::vector<std::string>{"m.bin", "m.bin.AES.GCM.decoded.bin", "m.bin.AES.GCM.decoded.hex"}));
     EXPECT_TRUE(report.messages.empty()) << "nothing written, nothing to offer";
     EXPECT_EQ(report.statuses.back(), "Operation Completed");
+}
+
+// An older output with the append-only flag takes neither a rename over it nor a write in place: the finished
+// output cannot be put in place, and the row is a failure with the error line, never "File generated".
+TEST(CipherJob, AnOutputThatCannotBePutInPlaceFailsTheRow)
+{
+    TempDir dir;
+    const std::string input = dir.Write("m.txt", kPlain);
+    const std::string older = dir.Write("m.txt.AES.CBC.bin", "older output");
+    struct AppendOnly
+    {
+        int fd;
+        bool Set(bool on)
+        {
+            int flags = 0;
+            if (fd < 0 || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+                return false;
+            flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+            return ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ~AppendOnly()
+        {
+            Set(false);
+            close(fd);
+        }
+    } appendOnly{open(older.c_str(), O_RDONLY)};
+    if (!appendOnly.Set(true))
+        GTEST_SKIP() << "the append-only flag needs root and a file system that has it";
+    CipherJobSettings s = AesSettings(CipherModeId::CBC, CipherDirection::Encrypt);
+    s.hex = false;
+    RecordingReport report;
+    RunJob(s, InputType_File, input, report);
+
+    EXPECT_EQ(report.cells["AES"], "Error writing output file");
+    EXPECT_EQ(report.states["AES"], CipherRowFailed);
+    ASSERT_FALSE(report.messages.empty());
+    EXPECT_NE(report.messages.back().find("Error writing file " + older +
+                                          ": Operation not permitted; the finished data is in " + older + "."),
+              std::string::npos)
+        << report.messages.back();
+    EXPECT_TRUE(report.shown.empty());
+    EXPECT_EQ(ReadFileBytes(older), "older output");
+    // The finished data is where the line says.
+    const std::string& line = report.messages.back();
+    const std::size_t at = line.find(" is in ") + 7;
+    EXPECT_EQ(ReadFileBytes(line.substr(at, line.find_first_of("\r\n", at) - at)), Bytes(kCbcOfPlain));
 }
 
 // The input is cut short as the row starts, so the engine fails after it has written part of the output (its

@@ -462,7 +462,8 @@ TEST_F(HashTree, OlderListKeptWholeWhenNoLineIsWritten)
         {"NoFileLeft", [](HashJobSettings&, FolderFilters& f) { f.include = "*.none"; },
          "No file found. Check folder filters"},
         {"ListInMissingFolder", [this](HashJobSettings& s, FolderFilters&) { s.listPath = m_dir.File("no/x.txt"); },
-         "Error creating file " + m_dir.File("no/x.txt")},
+         "Error creating file " + m_dir.File("no/x.txt") + ": folder " + m_dir.File("no") +
+             ": No such file or directory"},
         {"CanceledBeforeTheFirstLine",
          [this](HashJobSettings&, FolderFilters&) { m_report.onClear = [this] { m_report.cancel.Set(); }; }, ""},
     };

@@ -527,7 +527,7 @@ TEST_F(RsaPage, AnOutputThatCannotBeCreatedIsAnErrorLineBeforeTheWork)
     Tick(IDC_RSA_NEXT_TO_INPUT);
     const auto boxes = Click(IDC_RSA_SIGN);
     EXPECT_EQ(Texts(boxes), std::vector<std::string>{"The following errors occured:\r\nError opening file " +
-                                                     m_data.File("in/a.txt.sig") + " for writing\r\n"});
+                                                     m_data.File("in/a.txt.sig") + " for writing: Is a directory\r\n"});
     EXPECT_TRUE(fs::is_directory(m_data.File("in/a.txt.sig")));
     EXPECT_EQ(ReadFile(m_data.File("in/b.txt.sig")).size(), 128u);
 }
