@@ -477,10 +477,10 @@ bool CPublicKeyPage::GenerateKeys()
     });
 }
 
-void CPublicKeyPage::MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running, bool ready)
+void CPublicKeyPage::MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running)
 {
     worker.Post([page, running] { page->SetWaitCursor(running); });
-    if (!running && ready)
+    if (!running)
         worker.SetStatusText("Ready");
 }
 
@@ -635,9 +635,9 @@ bool CPublicKeyPage::StartDataCommand(int commandId)
     return StartWorker([run, page = this, resultId = m_ids.result](CWorker& worker) {
         MarkRunning(worker, page, true);
         CKeyWorkerReport report(worker, page, resultId);
-        const bool finished = CKeyDataJob(*run, report).Run();
+        CKeyDataJob(*run, report).Run();
         run->source.reset();
-        // A canceled run keeps "Operation Canceled" as its last word.
-        MarkRunning(worker, page, false, finished);
+        // Every run ends at "Ready", a canceled one too, after its "Operation Canceled".
+        MarkRunning(worker, page, false);
     });
 }

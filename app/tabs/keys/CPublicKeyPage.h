@@ -97,8 +97,8 @@ protected:
     CComboBoxControl* KeyFormatList() const { return m_keyFormat.get(); }
 
 private:
-    /** On the GUI thread around a run: the wait cursor, and at the end the status "Ready" unless it was canceled. */
-    static void MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running, bool ready = true);
+    /** On the GUI thread around a run: the wait cursor, and at the end the status "Ready" (after a cancel too). */
+    static void MarkRunning(const CWorker& worker, CPublicKeyPage* page, bool running);
     bool GetKeyPath(int editId, bool required, const char* missingMessage, std::string& path);
     SecretBytes ReadSeed(CComboBoxControl* kind, int editId) const;
 

@@ -159,6 +159,7 @@ bool CKeyDataJob::Transform(const std::string& suffix)
         return true;
 
     CItemRun run(*m_request.source, m_report);
+    run.SetItemProgress(CItemRun::ItemProgress::BeforeItem);
     if (!run.Prepare()) {
         WipeMemoryProvider(key.get());
         return !run.IsCanceled();
@@ -248,6 +249,7 @@ bool CKeyDataJob::Verify()
         return true;
 
     CItemRun run(*m_request.source, m_report);
+    run.SetItemProgress(CItemRun::ItemProgress::BeforeItem);
     if (!run.Prepare())
         return !run.IsCanceled();
     const bool decodeInput = IsFileType(m_request.source->GetInputType()) && m_request.inputFormat != 0;

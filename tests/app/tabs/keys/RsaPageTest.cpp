@@ -473,7 +473,7 @@ TEST_F(RsaPage, CancelStopsAFolderBeforeTheNextFile)
     auto* progress = m_dialog->GetWindow()->findChild<QProgressBar*>("progress");
     ASSERT_NE(progress, nullptr);
     EXPECT_LT(progress->value(), 100);
-    EXPECT_EQ(m_dialog->GetStatusText(), "Operation Canceled");
+    EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
     EXPECT_FALSE(Page().GetDlgItem(IDC_RSA_CANCEL)->isEnabled());
     EXPECT_TRUE(Page().GetDlgItem(IDC_RSA_SIGN)->isEnabled());
 }
