@@ -12,6 +12,8 @@ import tempfile
 from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric import ed25519
 
+from make_fixtures import der_items
+
 EC_PUBLIC_KEY = bytes.fromhex('06072a8648ce3d0201')
 ED25519 = bytes.fromhex('06032b6570')
 RSA_ENCRYPTION = bytes.fromhex('06092a864886f70d0101010500')
@@ -33,20 +35,6 @@ def tlv(tag, content):
         return bytes([tag, n]) + content
     size = n.to_bytes((n.bit_length() + 7) // 8, 'big')
     return bytes([tag, 0x80 | len(size)]) + size + content
-
-
-def der_items(data):
-    items, at = [], 0
-    while at < len(data):
-        tag, length = data[at], data[at + 1]
-        at += 2
-        if length & 0x80:
-            n = length & 0x7F
-            length = int.from_bytes(data[at:at + n], 'big')
-            at += n
-        items.append((tag, data[at:at + length]))
-        at += length
-    return items
 
 
 def integer(v):

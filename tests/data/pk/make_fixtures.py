@@ -113,6 +113,7 @@ def ec_texts(tag):
     open(tag + '_ecdsa_sig_openssl.rs', 'wb').write(r.to_bytes(width, 'big') + s.to_bytes(width, 'big'))
 
 
-rsa_texts()
-ec_texts('ecp')
-ec_texts('ec2n')
+if __name__ == '__main__':
+    rsa_texts()
+    ec_texts('ecp')
+    ec_texts('ec2n')
