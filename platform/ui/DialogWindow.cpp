@@ -228,8 +228,9 @@ QWidget* DialogWindow::CreateControlAt(const ControlTemplate& control, const QRe
         }
         break;
     case ControlKind::RadioButton: {
+        // Exclusive within its button group (the group wins over the parent-wide rule); left auto-exclusive so
+        // that screen readers announce a radio button rather than a check box.
         auto* r = new QRadioButton(text, this);
-        r->setAutoExclusive(false);
         const bool previousIsRadio = !m_order.empty() && qobject_cast<QRadioButton*>(m_order.back());
         if (!m_radioGroup || (s & style::Group) || !previousIsRadio) {
             m_radioGroup = new QButtonGroup(this);

@@ -7,6 +7,7 @@
 #include "framework/ui/CReportListView.h"
 #include "platform/ui/ReportTableView.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -130,6 +131,9 @@ TEST_F(DialogTemplateTest, RadioGroupsFollowTheGroupStyle)
     EXPECT_FALSE(a->isChecked());
     EXPECT_TRUE(b->isChecked());
     EXPECT_TRUE(c->isChecked()) << "the second group is not touched";
+    // A screen reader announces them as radio buttons, not check boxes.
+    for (QRadioButton* radio : {a, b, c})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(radio)->role(), QAccessible::RadioButton);
 }
 
 TEST_F(DialogTemplateTest, TabWalksTheTabStopsInTemplateOrder)
