@@ -5,6 +5,7 @@
 // output is created anew on every run, as the program does. BM_AES256_AllInOneRun times every contender in each
 // iteration, so that a busy machine slows them alike, and reports each mean and each ratio to the library, from the
 // means and from the fastest runs.
+#include "app/tabs/shared/RunOutput.h"
 #include "bench/bench_file.h"
 #include "cipher/CipherTable.h"
 #include "data/CBufferDataProvider.h"
@@ -190,6 +191,46 @@ void EntryFileToFile(benchmark::State& state, CipherModeId mode)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 
+/**
+ * As the pages write: through the one output writer, over the output of the previous run (the common case of
+ * running a command again), which is replaced whole at the end. Its first blocks must be the library's.
+ */
+void EntryThroughRunOutput(benchmark::State& state)
+{
+    Fixture& f = Files();
+    char error[1024];
+    for (auto _ : state) {
+        CFileDataProvider in;
+        in.SetFileName(f.input.c_str());
+        in.Open();
+        CRunOutput out;
+        if (!out.Create(f.output)) {
+            state.SkipWithError(out.ErrorText().c_str());
+            break;
+        }
+        if (!RunAes(&in, kFileSize, out.Data(), CipherModeId::CTR, error)) {
+            state.SkipWithError(error);
+            break;
+        }
+        if (!out.Commit()) {
+            state.SkipWithError(out.ErrorText().c_str());
+            break;
+        }
+    }
+    uint8_t head[64] = {}, expected[64] = {};
+    CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption ctr;
+    ctr.SetKeyWithIV(kKey, sizeof kKey, kCounter, sizeof kCounter);
+    ctr.ProcessData(expected, f.bytes.data(), sizeof expected);
+    const int fd = open(f.output.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool same = fd >= 0 && pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+                      std::memcmp(head, expected, sizeof head) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (!same)
+        state.SkipWithError("the written output is not the library's");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+
 template <class Mode>
 void LibraryInMemory(benchmark::State& state, bool gcm)
 {
@@ -227,6 +268,10 @@ void PageCacheCopy(benchmark::State& state)
 void BM_AES256_CTR_Entry_FileToFile(benchmark::State& s)
 {
     EntryFileToFile(s, CipherModeId::CTR);
+}
+void BM_AES256_CTR_Entry_RunOutputOverTheLastOne(benchmark::State& s)
+{
+    EntryThroughRunOutput(s);
 }
 void BM_AES256_CTR_Library_InMemory(benchmark::State& s)
 {
@@ -551,6 +596,7 @@ void BM_AES256_CCM_Decrypt_EntryVsLibrary_InMemory(benchmark::State& s)
 
 BENCHMARK(BM_AES256_CTR_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_CTR_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AES256_CTR_Entry_RunOutputOverTheLastOne)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Library_InMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_AES256_GCM_Entry_FileToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PageCache_ReadWrite_NoCipher)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
