@@ -122,10 +122,8 @@ bool ReplacingFile::RefuseFolder(int error)
     return false;
 }
 
-bool ReplacingFile::CheckFolder(bool mayCreate)
+bool ReplacingFile::CheckFolder(struct stat& st, bool mayCreate)
 {
-    struct stat st
-    {};
     if (stat(m_folder.c_str(), &st) != 0)
         return RefuseFolder(errno);
     if (!S_ISDIR(st.st_mode))
@@ -140,17 +138,16 @@ bool ReplacingFile::Check(const std::string& path, int depth)
     m_target = path;
     m_folder = FolderOf(path);
     struct stat st
-    {};
+    {
+    }, folder{};
     if (lstat(path.c_str(), &st) != 0) {
         if (errno != ENOENT)
             return errno == EACCES || errno == ENOTDIR ? RefuseFolder(errno) : Refuse(errno);
-        return CheckFolder(true);
+        return CheckFolder(folder, true);
     }
     if (S_ISLNK(st.st_mode)) {
-        struct stat folder
-        {};
-        if (stat(m_folder.c_str(), &folder) != 0)
-            return RefuseFolder(errno);
+        if (!CheckFolder(folder, false))
+            return false;
         // The user's own link (an output name or settings file pointing into the user's dotfiles) leads to
         // the file to write; any other may have been planted to redirect the write, and is replaced.
         if (st.st_uid == geteuid() && !IsStickyShared(folder)) {
@@ -172,7 +169,7 @@ bool ReplacingFile::Check(const std::string& path, int depth)
         if (StickyBlocks(folder, st))
             return Refuse(EPERM);
         m_overLink = true;
-        return CheckFolder(true);
+        return CheckFolder(folder, true);
     }
     if (S_ISDIR(st.st_mode))
         return Refuse(EISDIR);
@@ -183,12 +180,8 @@ bool ReplacingFile::Check(const std::string& path, int depth)
     // As an in-place write would be refused.
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return Refuse(errno);
-    struct stat folder
-    {};
-    if (stat(m_folder.c_str(), &folder) != 0)
-        return RefuseFolder(errno);
     // Where no name can be created the temporary file has no place beside the target: refused before the work.
-    if (!CheckFolder(true))
+    if (!CheckFolder(folder, true))
         return false;
     m_exists = true;
     m_dev = st.st_dev;
@@ -359,8 +352,10 @@ bool ReplacingFile::CopyInPlace()
     struct stat st
     {
     }, data{};
-    if (ok && (fstat(target, &st) != 0 || !S_ISREG(st.st_mode))) {
-        errno = ok && !S_ISREG(st.st_mode) ? kNotRegularFileError : errno;
+    if (ok && fstat(target, &st) != 0) {
+        ok = false;
+    } else if (ok && !S_ISREG(st.st_mode)) {
+        errno = kNotRegularFileError;
         ok = false;
     }
     if (ok && m_options.ownerOnly && (st.st_mode & 0077) != 0 && fchmod(target, st.st_mode & 0700) != 0)

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace tessarin::sys {
@@ -72,7 +73,8 @@ public:
 
 private:
     bool Check(const std::string& path, int depth);
-    bool CheckFolder(bool mayCreate);
+    /** Stats the target's folder into st; mayCreate: new names can be made there too. */
+    bool CheckFolder(struct stat& st, bool mayCreate);
     bool StartTemporary();
     bool PutInPlace();
     bool CopyInPlace();

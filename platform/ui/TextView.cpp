@@ -85,8 +85,12 @@ std::size_t CountUnits(std::string_view text, std::size_t from, std::size_t to)
     return units;
 }
 
-/** From a character start, the start of the first character at or after units more units, or end. */
-std::size_t SkipUnits(std::string_view text, std::size_t from, std::size_t end, std::size_t units)
+/**
+ * From a character start, the start of the first character at or after units more units, or end; skipped: the
+ * units passed over (units, or one more past a surrogate pair, or fewer at end).
+ */
+std::size_t SkipUnits(std::string_view text, std::size_t from, std::size_t end, std::size_t units,
+                      std::size_t* skipped = nullptr)
 {
     std::size_t p = from;
     std::size_t done = 0;
@@ -100,6 +104,8 @@ std::size_t SkipUnits(std::string_view text, std::size_t from, std::size_t end, 
         p = NextChar(text, p, c);
         done += std::size_t(UnitsOf(c));
     }
+    if (skipped)
+        *skipped = done;
     return p;
 }
 
@@ -455,9 +461,9 @@ const std::vector<TextView::Mark>& TextView::Marks(std::size_t line) const
     std::size_t units = 0;
     std::size_t next = kMarkUnits;
     for (std::size_t p = start; p < end;) {
-        const std::size_t step = SkipUnits(m_text, p, end, next - units);
-        units += CountUnits(m_text, p, step);
-        p = step;
+        std::size_t skipped = 0;
+        p = SkipUnits(m_text, p, end, next - units, &skipped);
+        units += skipped;
         if (p < end)
             marks.push_back({std::uint32_t(units), std::uint32_t(p - start)});
         while (next <= units)
@@ -479,9 +485,9 @@ TextView::Pos TextView::Locate(std::size_t line, std::size_t unit) const
         --it;
         pos = {it->unit, LineStart(line) + it->byte};
     }
-    const std::size_t to = SkipUnits(m_text, pos.byte, end, unit > pos.unit ? unit - pos.unit : 0);
-    pos.unit += CountUnits(m_text, pos.byte, to);
-    pos.byte = to;
+    std::size_t skipped = 0;
+    pos.byte = SkipUnits(m_text, pos.byte, end, unit > pos.unit ? unit - pos.unit : 0, &skipped);
+    pos.unit += skipped;
     return pos;
 }
 

@@ -101,8 +101,8 @@ public:
         const std::uint64_t n = offset >= size ? 0 : std::min(count, size - offset);
         auto* out = static_cast<std::uint8_t*>(destination);
         for (std::uint64_t i = 0; i < n; ++i)
-            out[i] =
-                static_cast<std::uint8_t>(Nibble(m_hex[2 * (offset + i)]) << 4 | Nibble(m_hex[2 * (offset + i) + 1]));
+            out[i] = static_cast<std::uint8_t>(tessarin::sys::HexDigitValue(m_hex[2 * (offset + i)]) << 4 |
+                                               tessarin::sys::HexDigitValue(m_hex[2 * (offset + i) + 1]));
         if (read)
             *read = n;
         return 1;
@@ -112,8 +112,6 @@ public:
     std::string TakeText() { return std::move(m_hex); }
 
 private:
-    static int Nibble(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-
     std::string m_hex;
 };
 
