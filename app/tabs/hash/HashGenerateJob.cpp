@@ -296,6 +296,8 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
     hashRun.SetTotal(items * settings.rows.size());
     run.SetItemStatus(false);
     run.SetItemProgress(CItemRun::ItemProgress::Off);
+    // A cancel ends the computing, not the list: a file later in it that cannot be opened is still reported.
+    run.SetOpenRestAfterCancel(true);
     bool ran = false;
     run.ForEach([&](RunItem& runItem) {
         ran = true;

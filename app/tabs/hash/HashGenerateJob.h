@@ -81,8 +81,9 @@ std::string HashMatchMessage(const std::string& matches);
  * One Generate (or compare) run over source, as settings says, from its checks to its final message. The checks
  * come first (CRC Custom parameters with its row checked, HMAC key, the source, the file list), then the
  * hash-list file is started; it replaces an older list only when the run was not cancelled and a line was
- * written to it. Each file of the files mode is put in place whole, or not at all. catalog: the page's
- * catalogue CRC engines.
+ * written to it. Each file of the files mode is put in place whole, or not at all. After a cancel nothing more
+ * is computed, but the list's remaining files are still opened, and one that cannot be is an error line.
+ * catalog: the page's catalogue CRC engines.
  */
 HashJobOutcome RunHashGenerate(const HashJobSettings& settings, CInputSource& source, IHashReport& report,
                                CCrcCatalogCache& catalog);

@@ -83,8 +83,16 @@ void CItemRun::ForEach(const std::function<ItemStep(RunItem& item)>& step)
     if (m_itemProgress == ItemProgress::AfterItem)
         Progress(0);
     for (std::size_t index = 0; index < m_count; ++index) {
-        if (IsCanceled())
+        const bool canceled = IsCanceled();
+        if (canceled && !(m_list && m_openRestAfterCancel))
             break;
+        if (canceled) {
+            // Opened only to learn whether it can be, and released at once.
+            std::unique_ptr<IDataProvider, ReleaseProvider> rest(m_source.OpenNextFile());
+            if (!rest)
+                AddErrorLine(m_source.GetErrorText());
+            continue;
+        }
         if (m_itemProgress == ItemProgress::BeforeItem && m_count > 1)
             Progress(static_cast<int>(index * 100 / m_count));
         RunItem item;

@@ -61,6 +61,11 @@ public:
         BeforeItem, ///< index * 100 / count before each item of a list of two or more; nothing before a single one
     };
     void SetItemProgress(ItemProgress mode) { m_itemProgress = mode; }
+    /**
+     * After a cancel the list's remaining files are still opened and released in turn, so that one that cannot be
+     * opened is still an error line; the step is not called for them. Off by default: the loop ends at the cancel.
+     */
+    void SetOpenRestAfterCancel(bool on) { m_openRestAfterCancel = on; }
     /** A status every way out of the run ends at (after End's, or after Prepare's texts); none by default. */
     void SetClosingStatus(std::string text) { m_closingStatus = std::move(text); }
 
@@ -76,10 +81,10 @@ public:
     std::size_t Count() const { return m_count; }
 
     /**
-     * step over every item in order. Before each: the cancel test, the list's next file opened (a file that
-     * cannot be opened is an error line, and the step is not called), the cancel event attached to the item's
-     * data so that a long read ends soon after a cancel, and taken off again however the step ends (an exception
-     * passes on). A step's result Stop ends the loop.
+     * step over every item in order. Before each: the cancel test (see SetOpenRestAfterCancel), the list's next
+     * file opened (a file that cannot be opened is an error line, and the step is not called), the cancel event
+     * attached to the item's data so that a long read ends soon after a cancel, and taken off again however the
+     * step ends (an exception passes on). A step's result Stop ends the loop.
      */
     void ForEach(const std::function<ItemStep(RunItem& item)>& step);
 
@@ -118,6 +123,7 @@ private:
     IRunReport& m_report;
     bool m_list = false;
     bool m_itemStatus = true;
+    bool m_openRestAfterCancel = false;
     ItemProgress m_itemProgress = ItemProgress::AfterItem;
     std::string m_closingStatus;
     int m_uncaught = 0; ///< exceptions in flight when the run began

@@ -435,6 +435,93 @@ TEST_F(HashTree, ACancelledCompareGivesNoVerdict)
     EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
 }
 
+// A Cancel during a ';' list ends the computing, not the list: the files after it are still opened, so one that
+// is missing is still reported, in every mode; no row of them is computed. The value files written before the
+// Cancel are offered when nothing failed (the error box takes the place of the offer otherwise).
+TEST_F(HashTree, ACancelInAListStillReportsTheFilesAfterItThatCannotBeOpened)
+{
+    // SHA256 over b"a file" (python3 hashlib).
+    const std::string aSha256 = "7365D029861E32C521F8089B00A6FB32DAF0615025B69B599D1CE53501B845C2";
+    std::filesystem::create_directories(m_dir.File("list"));
+    std::vector<std::string> inputs;
+    for (const char* name : {"a", "b", "c", "d"})
+        inputs.push_back(m_dir.Write(std::string("list/") + name + ".txt", std::string(name) + " file"));
+    const std::string gone = m_dir.File("list/gone.txt");
+    struct Case
+    {
+        const char* label;
+        int mode;
+        bool compare;
+        bool missing; // gone.txt between c.txt and d.txt
+    } cases[] = {
+        {"IntoTheList", OutputMode_Buffer, false, true},
+        {"ValueFiles", OutputMode_NextToInput, false, true},
+        {"ValueFilesNothingMissing", OutputMode_NextToInput, false, false},
+        {"HashListFile", OutputMode_HashList, false, true},
+        {"Compare", OutputMode_Buffer, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.File("list")))
+            if (entry.path().extension() != ".txt")
+                std::filesystem::remove(entry.path());
+        CRecordingReport report;
+        report.answerYes = true;
+        // Cancel as the second file's first row begins.
+        report.onStatus = [&report](const std::string& text) {
+            if (text == "Generating SHA256 for b.txt...")
+                report.cancel.Set();
+        };
+        HashJobSettings s;
+        s.outputMode = c.mode;
+        s.compare = c.compare;
+        s.compareValue = aSha256;
+        s.listPath = m_dir.File("list/hashes.lst");
+        s.rows = {Row(HashId_SHA256), Row(HashId_Adler32)};
+        const std::string list =
+            inputs[0] + ";" + inputs[1] + ";" + inputs[2] + ";" + (c.missing ? gone + ";" : "") + inputs[3];
+        auto source = CInputSource::Create(InputType_FileList, list);
+        const HashJobOutcome out = RunHashGenerate(s, *source, report, m_catalog);
+
+        EXPECT_TRUE(out.finished);
+        EXPECT_TRUE(out.canceled);
+        const std::string errors = c.missing ? "File " + gone + " doesn't exists.\r\n" : "";
+        EXPECT_EQ(out.errors, errors);
+        // Nothing is computed once the cancel is seen: the last row begun is the one the cancel came in.
+        std::vector<std::string> generating;
+        for (const std::string& status : report.statuses)
+            if (status.rfind("Generating ", 0) == 0 && status.find(" for ") != std::string::npos)
+                generating.push_back(status);
+        EXPECT_EQ(generating,
+                  (std::vector<std::string>{"Generating SHA256 for a.txt...", "Generating Adler32 for a.txt...",
+                                            "Generating SHA256 for b.txt..."}));
+        EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+        EXPECT_NE(report.progress.back(), 100);
+        // Python3 zlib.adler32(b"a file").
+        if (c.mode == OutputMode_Buffer && !c.compare) {
+            EXPECT_EQ(report.cells[HashId_SHA256].first, aSha256);
+            EXPECT_EQ(report.cells[HashId_Adler32].first, "0x06FC0222");
+        }
+        const std::vector<std::string> written =
+            c.mode == OutputMode_NextToInput ? std::vector<std::string>{inputs[0] + ".SHA256", inputs[0] + ".Adler32"}
+                                             : std::vector<std::string>{};
+        EXPECT_EQ(out.generated, written);
+        EXPECT_EQ(EntriesIn(m_dir.File("list")), 4 + static_cast<int>(written.size()));
+        if (!written.empty()) {
+            EXPECT_EQ(ReadFileBytes(written[0]), aSha256);
+            EXPECT_EQ(ReadFileBytes(written[1]), "0x06FC0222");
+        }
+        // The error list, or else the mode's offer; a cancelled comparison gives no verdict.
+        std::vector<std::string> boxes;
+        if (!errors.empty())
+            boxes.push_back("The following errors occured:\r\n" + errors);
+        else if (!written.empty())
+            boxes.push_back("Operation canceled\r\nDo you want to open the output directory ?");
+        EXPECT_EQ(report.Boxes(), boxes);
+        EXPECT_EQ(report.shownFiles, errors.empty() ? written : std::vector<std::string>{});
+    }
+}
+
 TEST_F(HashTree, OlderListKeptWholeWhenNoLineIsWritten)
 {
     const std::string old = m_dir.Write("root/hashes.txt", "old list");

@@ -239,18 +239,23 @@ const ReaderCase kReaderCases[] = {
      std::nullopt,
      {{"sub/abc.txt", "MD5", kMd5, kMd5, Match}, {"sub/../caf\xC3\xA9.txt", "MD5", kMd5, kMd5, Match}},
      ""},
-    {"PathsUnderARootStayInside",
+    // The full path is the root followed by the path as written, "../" and all; a path the kernel cannot
+    // follow ("x" does not exist) or that names no file is an open error, not an invalid line.
+    {"PathsAreTheRootFollowedByThePath",
      Encoding::Utf16Le,
      true,
-     {"@UseRootPath=1", "@RootPath={root}/sub", "{root}/abc.txt|MD5|" + std::string(kMd5),
-      "../abc.txt|MD5|" + std::string(kMd5), "..\\abc.txt|MD5|" + std::string(kMd5),
-      "x/../../abc.txt|MD5|" + std::string(kMd5), "./abc.txt|MD5|" + std::string(kMd5), "|MD5|00",
+     {"@UseRootPath=1", "@RootPath={root}/sub", "../abc.txt|MD5|" + std::string(kMd5),
+      "..\\abc.txt|SHA256|" + std::string(kMd5), "x/../../abc.txt|MD5|" + std::string(kMd5),
+      "./abc.txt|MD5|" + std::string(kMd5), "|MD5|00", "{root}/abc.txt|MD5|" + std::string(kMd5),
       // Without the root flag the same full path is read.
       "@UseRootPath=0", "{root}/abc.txt|MD5|" + std::string(kMd5)},
      std::nullopt,
-     {{"./abc.txt", "MD5", kMd5, kMd5, Match}, {"{root}/abc.txt", "MD5", kMd5, kMd5, Match}},
-     "Invalid data content at line 3\r\nInvalid data content at line 4\r\nInvalid data content at line 5\r\n"
-     "Invalid data content at line 6\r\nInvalid data content at line 8\r\n"},
+     {{"../abc.txt", "MD5", kMd5, kMd5, Match},
+      {"../abc.txt", "SHA256", kMd5, kSha256, Mismatch},
+      {"./abc.txt", "MD5", kMd5, kMd5, Match},
+      {"{root}/abc.txt", "MD5", kMd5, kMd5, Match}},
+     "Error opening file {root}/sub/x/../../abc.txt (line 5)\r\nError opening file {root}/sub/ (line 7)\r\n"
+     "Error opening file {root}/sub/{root}/abc.txt (line 8)\r\n"},
     {"ALaterHeaderReplacesTheEarlierOne",
      Encoding::Utf16Le,
      true,
@@ -292,6 +297,26 @@ TEST_F(HashListFixture, StatusPerEntryAndProgressByLines)
     EXPECT_EQ(m_report.progress.front(), 0);
     EXPECT_TRUE(std::is_sorted(m_report.progress.begin(), m_report.progress.end()));
     EXPECT_LE(m_report.progress.back(), 100);
+}
+
+// A hand-made list whose entry climbs out of its root to a file beside it: the file is read and hashed (a wrong
+// value is a mismatch), and nothing in either folder is written.
+TEST_F(HashListFixture, AnEntryBesideTheRootIsVerified)
+{
+    // python3 hashlib over b"hello".
+    constexpr char kSha256Hello[] = "2CF24DBA5FB0A30E26E83B2AC5B9E29E1B161E5C1FA7425E73043362938B9824";
+    const std::string beside = m_dir.Write("x.txt", "hello");
+    const auto before = fs::last_write_time(beside);
+    const auto outcome = Run({"@UseRootPath=1", "@RootPath={root}", "../x.txt|SHA256|" + std::string(kSha256Hello),
+                              "../x.txt|SHA256|" + std::string(kSha256)});
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.results,
+              (std::vector<HashVerifyResult>{{"../x.txt", "SHA256", kSha256Hello, kSha256Hello, Match},
+                                             {"../x.txt", "SHA256", kSha256, kSha256Hello, Mismatch}}));
+    EXPECT_EQ(m_report.statuses, std::vector<std::string>(2, "Generating SHA256 for x.txt..."));
+    EXPECT_EQ(ReadFileBytes(beside), "hello");
+    EXPECT_EQ(fs::last_write_time(beside), before);
+    EXPECT_EQ(m_dir.EntryCount(), 3); // the tree, x.txt and the list
 }
 
 TEST_F(HashListFixture, AMissingOrUnreadableListIsReportedAlone)

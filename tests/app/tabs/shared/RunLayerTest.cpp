@@ -234,6 +234,53 @@ TEST(ItemRun, ACancelEndsWithCanceledAndNoCompletion)
     EXPECT_TRUE(report.messages.empty());
 }
 
+// A page may ask for the rest of a list to be opened after a cancel (the files that cannot be are still error
+// lines); the step never runs again. By default the loop ends at the cancel, and a single input is never drained.
+TEST(ItemRun, AfterACancelTheRestOfAListIsOpenedOnlyWhenAsked)
+{
+    TempDir dir;
+    const std::string gone = dir.File("gone");
+    const std::string list = dir.Write("a", "1") + ";" + dir.Write("b", "2") + ";" + gone + ";" + dir.Write("c", "3");
+    const std::string goneLine = "File " + gone + " doesn't exists.\r\n";
+    struct Case
+    {
+        InputType type;
+        std::string text;
+        bool openRest;
+        bool canceledBefore;
+        int steps;
+        std::string errors;
+    } cases[] = {
+        {InputType_FileList, list, false, false, 1, ""},
+        {InputType_FileList, list, true, false, 1, goneLine},
+        {InputType_FileList, list, true, true, 0, goneLine},
+        {InputType_File, dir.File("a"), true, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + (c.openRest ? " open rest" : "") + (c.canceledBefore ? " canceled before" : ""));
+        auto source = CInputSource::Create(c.type, c.text);
+        RecordingReport report;
+        CItemRun run(*source, report);
+        run.SetOpenRestAfterCancel(c.openRest);
+        ASSERT_TRUE(run.Prepare());
+        if (c.canceledBefore)
+            report.cancel.Set();
+        int steps = 0;
+        run.ForEach([&](RunItem&) {
+            ++steps;
+            report.cancel.Set();
+            return ItemStep::Next;
+        });
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(run.Errors(), c.errors);
+        EXPECT_FALSE(run.End());
+        EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+        EXPECT_EQ(report.messages, c.errors.empty()
+                                       ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"The following errors occured:\r\n" + c.errors});
+    }
+}
+
 TEST(ItemRun, ACancelMakesTheItemsReadsFailAtOnce)
 {
     TempDir dir;
