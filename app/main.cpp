@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Program start: the crash hook (and the report of an earlier crash), then the main window.
+// Program start: the desktop session, the crash hook (and the report of an earlier crash), then the main window.
 #include "app/CApplicationDialog.h"
 #include "framework/CFileVersionInfo.h"
 #include "framework/ui/CrashReportUi.h"
@@ -44,16 +44,18 @@ int main(int argc, char** argv)
         return 1;
     }
     tessarin::sys::GetStartDirectory();
-    const std::string configFolder = tessarin::sys::GetConfigDirectory();
-    const std::optional<tessarin::sys::CrashReport> pending = tessarin::sys::TakePendingCrashReport(configFolder);
-    std::string hookError;
-    if (!tessarin::sys::InstallCrashHook(configFolder, &hookError))
-        std::fprintf(stderr, "tessarin: no crash report this run: %s\n", hookError.c_str());
 
     {
         std::optional<DesktopSessionGuard> sessionGuard(std::in_place);
         QApplication application(argc, argv);
         sessionGuard.reset();
+        // Only a start that can show its window takes an earlier crash report and opens its own file: one that
+        // cannot leaves the settings folder as it found it.
+        const std::string configFolder = tessarin::sys::GetConfigDirectory();
+        const std::optional<tessarin::sys::CrashReport> pending = tessarin::sys::TakePendingCrashReport(configFolder);
+        std::string hookError;
+        if (!tessarin::sys::InstallCrashHook(configFolder, &hookError))
+            std::fprintf(stderr, "tessarin: no crash report this run: %s\n", hookError.c_str());
         Dispatcher::Install();
         RegisterProgramResources();
         QApplication::setWindowIcon(LoadIconById(IDI_PROGRAM));

@@ -19,21 +19,21 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     # A minimal Debian has no sudo: say what to run rather than stop at "sudo: command not found".
     if ! command -v sudo >/dev/null 2>&1; then
         cat >&2 <<EOF
-Installing the missing packages needs root, and sudo is not installed. Either run, as root:
+Installing the missing packages needs root, and sudo is not installed. Either run only this line as root:
     apt-get update && apt-get install -y --no-install-recommends ${missing[*]}
-and then this command again; or, as root, install sudo (apt-get install sudo) and add yourself to
+and then this command again as yourself; or, as root, install sudo (apt-get install sudo) and add yourself to
 the sudo group (adduser $(id -un) sudo), log in again and run this command again.
 EOF
         exit 1
     fi
     sudo_cmd=(sudo)
 fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -381,6 +381,10 @@ bool InstallCrashHook(const std::string& folder, std::string* errorText)
     }
     g_handling = false;
     g_installed = true;
+    // A program that ends through exit() (Qt's, when the X11 connection breaks at the end of a session) leaves
+    // no ".part" either.
+    static const bool endsWithExit = std::atexit(UninstallCrashHook) == 0;
+    (void)endsWithExit;
     return true;
 }
 

@@ -20,7 +20,8 @@ std::string CrashReportPath(const std::string& folder);
  * Opens folder + "crash-report.<pid>.part" (mode 0600, the folder is created; the ".part" files of instances
  * that no longer run are removed), and installs the handler with an alternate stack for the calling thread.
  * False with the reason when the file, the stack or a handler cannot be set (then nothing stays installed).
- * Call once, from the main thread, after TakePendingCrashReport.
+ * The file goes at a normal end: UninstallCrashHook, which exit() also calls. Call once, from the main thread,
+ * after TakePendingCrashReport.
  */
 [[nodiscard]] bool InstallCrashHook(const std::string& folder, std::string* errorText = nullptr);
 

@@ -51,6 +51,40 @@ QString StripMnemonic(const QString& text)
     return out;
 }
 
+/** What a screen reader says for a control that a label names: the label's text without '&' and a closing ':'. */
+QString LabelName(const QString& text)
+{
+    QString name = StripMnemonic(text).simplified();
+    while (name.endsWith(QLatin1Char(':')))
+        name = name.chopped(1).trimmed();
+    return name;
+}
+
+/** Controls that show no text of their own that tells what they are for. */
+bool NeedsLabel(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::MultiLineEdit:
+    case ControlKind::ComboBox:
+    case ControlKind::ComboBoxEdit:
+    case ControlKind::ComboBoxIcons:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OnOneRow(const ControlTemplate& a, const ControlTemplate& b)
+{
+    return a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+
+bool Encloses(const ControlTemplate& box, const ControlTemplate& c)
+{
+    return c.x >= box.x && c.y >= box.y && c.x + c.cx <= box.x + box.cx && c.y + c.cy <= box.y + box.cy;
+}
+
 bool IsFocusable(ControlKind kind)
 {
     switch (kind) {
@@ -175,6 +209,7 @@ bool DialogWindow::Initialise()
     bool result = true;
     if (m_handler)
         result = m_handler->HandleInitDialog();
+    NameControlsAfterLabels();
     m_initialised = true;
     if (m_handler && !m_child && (m_template.style & dialogstyle::Resizable)) {
         QSize minimum(1, 1);
@@ -186,6 +221,59 @@ bool DialogWindow::Initialise()
             setGeometry(FitIntoArea(geometry(), AvailableClientArea(this), minimumSize()));
     }
     return result;
+}
+
+void DialogWindow::NameControlsAfterLabels()
+{
+    // As the system names a dialog's controls for screen readers: the label just before a control in the
+    // template names it, and so does a label further back on its row with only such controls in between ("Key",
+    // then the key's format and the key). Without one, the innermost group box around it names it.
+    const std::span<const ControlTemplate> controls = m_template.controls;
+    const std::size_t count = std::min(controls.size(), m_order.size());
+    const auto hasBuddyLabel = [this](const QWidget* control) {
+        return std::any_of(m_order.begin(), m_order.end(), [control](QWidget* w) {
+            const auto* label = qobject_cast<QLabel*>(w);
+            return label && label->buddy() == control;
+        });
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!NeedsLabel(controls[i].kind))
+            continue;
+        QLabel* label = nullptr;
+        for (std::size_t j = i; j-- > 0;) {
+            if (controls[j].kind == ControlKind::Label) {
+                if (j + 1 == i || OnOneRow(controls[j], controls[i]))
+                    label = qobject_cast<QLabel*>(m_order[j]);
+                break;
+            }
+            if (!NeedsLabel(controls[j].kind) || !OnOneRow(controls[j], controls[i]))
+                break;
+        }
+        QString name;
+        if (label) {
+            name = LabelName(label->text());
+        } else {
+            const ControlTemplate* box = nullptr;
+            for (const ControlTemplate& c : controls)
+                if (c.kind == ControlKind::GroupBox && Encloses(c, controls[i]) &&
+                    (!box || c.cx * c.cy < box->cx * box->cy))
+                    box = &c;
+            if (box)
+                name = LabelName(QString::fromUtf8(box->text ? box->text : ""));
+        }
+        if (name.isEmpty())
+            continue;
+        QWidget* control = m_order[i];
+        // A buddy also lends the label's mnemonic and gives the relation that screen readers read on Linux for a
+        // combo box, whose name there is its current text. A name the control already has stays.
+        if (label && !label->buddy() && !hasBuddyLabel(control))
+            label->setBuddy(control);
+        if (control->accessibleName().isEmpty())
+            control->setAccessibleName(name);
+        if (auto* combo = qobject_cast<QComboBox*>(control);
+            combo && combo->lineEdit() && combo->lineEdit()->accessibleName().isEmpty())
+            combo->lineEdit()->setAccessibleName(name);
+    }
 }
 
 QWidget* DialogWindow::CreateControl(const ControlTemplate& control)

@@ -108,6 +108,8 @@ protected:
 private:
     void ConnectControl(QWidget* widget, const ControlTemplate& control);
     void ComputeBaseUnits();
+    /** Gives the template's edits and combo boxes the names of their labels, for screen readers. */
+    void NameControlsAfterLabels();
 
     const DialogTemplate& m_template;
     IDialogHandler* m_handler;

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program started where no window can be shown says why and ends with exit code 1, not with Qt's abort.
+// The program started where no window can be shown says why and ends with exit code 1, not with Qt's abort, and
+// leaves its settings folder as it found it: no crash-report file of its own, an earlier crash's report not taken.
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +23,11 @@ struct Outcome
     std::string errors;
 };
 
-Outcome RunProgram(const std::vector<std::string>& environment)
+Outcome RunProgram(const std::vector<std::string>& environment, const std::string& config)
 {
-    tessarin::test::TempDir config;
     std::vector<std::string> env = environment;
-    env.push_back("XDG_CONFIG_HOME=" + config.Path());
-    env.push_back("HOME=" + config.Path());
+    env.push_back("XDG_CONFIG_HOME=" + config);
+    env.push_back("HOME=" + config);
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return {};
@@ -68,13 +71,30 @@ void PrintTo(const SessionCase& c, std::ostream* os)
 class NoDesktopSession : public ::testing::TestWithParam<SessionCase>
 {};
 
+/** Every entry under folder, by its path relative to it, with the bytes of the files. */
+std::map<std::string, std::string> Contents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        contents[std::filesystem::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? tessarin::test::ReadFileBytes(entry.path().string()) : "<folder>";
+    return contents;
+}
+
 TEST_P(NoDesktopSession, SaysWhatIsMissingAndEndsWithExitCodeOne)
 {
-    const Outcome outcome = RunProgram(GetParam().environment);
+    // The last run crashed: its report waits to be offered by a start that shows a window.
+    tessarin::test::TempDir config;
+    std::filesystem::create_directories(config.File("tessarin"));
+    std::ofstream(config.File("tessarin/crash-report.txt")) << "EXCEPTION_ACCESS_VIOLATION at address 0x1.\n";
+    const auto before = Contents(config.Path());
+
+    const Outcome outcome = RunProgram(GetParam().environment, config.Path());
     ASSERT_TRUE(WIFEXITED(outcome.status)) << "ended by a signal: " << outcome.errors;
     EXPECT_EQ(WEXITSTATUS(outcome.status), 1);
     EXPECT_NE(outcome.errors.find(GetParam().expectedText), std::string::npos) << outcome.errors;
     EXPECT_EQ(outcome.errors.find("Reinstalling"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(Contents(config.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SessionCase{"NoDisplaySet", {}, "neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set"},
                       SessionCase{"DisplayWithoutAServer",
                                   {"DISPLAY=:64999", "QT_QPA_PLATFORM=xcb"},
-                                  "cannot open a window on this desktop session (DISPLAY=:64999"}),
+                                  "cannot open a window on this desktop session (DISPLAY=:64999"},
+                      // A platform chosen in the environment, as some desktops set for every program.
+                      SessionCase{"PlatformWithoutDisplay",
+                                  {"QT_QPA_PLATFORM=xcb"},
+                                  "cannot open a window on this desktop session (DISPLAY=, WAYLAND_DISPLAY=)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,21 +8,26 @@
 #include "framework/ui/CWorkingPage.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/SystemPaths.h"
+#include "platform/ui/DialogWindow.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/StatusBarWidget.h"
+#include "platform/ui/TextView.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
 #include "resources/pages/CipherPageIds.h"
+#include "resources/pages/EllipticPageIds.h"
 #include "resources/pages/HashPageIds.h"
 #include "resources/pages/RsaPageIds.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -809,6 +815,87 @@ TEST_F(MainWindow, AboutPage)
     EXPECT_EQ(opened[0], BuildDonationUrl(addresses.donateUrl, IsEuroCurrency()));
     EXPECT_EQ(opened[1], "mailto:dev@example.org");
     EXPECT_TRUE(withLinks->CloseDefault());
+}
+
+// What a screen reader says a control is: its accessible name (for a combo box on Linux its current text, and
+// the name when that is empty).
+QString AccessibleName(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The labels a screen reader reads with a control (the "labelled by" relation).
+QStringList AccessibleLabels(QWidget* control)
+{
+    QStringList labels;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    if (!accessible)
+        return labels;
+    for (const auto& relation : accessible->relations(QAccessible::Label))
+        labels.append(relation.first->text(QAccessible::Name));
+    return labels;
+}
+
+TEST_F(MainWindow, EveryInputOfEveryPageIsNamedAfterItsLabel)
+{
+    auto dialog = Start();
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    int inputs = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QWidget* page = dialog->GetTabHost()->GetShownPage();
+        ASSERT_NE(page, nullptr);
+        // Edit fields (also those of combo boxes), combo boxes, spin boxes and text boxes.
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w) &&
+                !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<TextView*>(w))
+                continue;
+            ++inputs;
+            EXPECT_FALSE(AccessibleName(w).isEmpty())
+                << tabs->tabText(i).toStdString() << ": " << w->metaObject()->className() << " "
+                << (w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName()).toStdString();
+        }
+    }
+    EXPECT_GE(inputs, 56);
+
+    struct NameCase
+    {
+        CDialogBase* page;
+        int id;
+        const char* name;  // of the control, or of its edit field for an editable combo box
+        const char* label; // the "labelled by" relation, or null for none
+    };
+    const NameCase cases[] = {
+        {&dialog->CipherTab(), IDC_CIPHER_KEY_FORMAT, nullptr, "Key"},
+        {&dialog->CipherTab(), IDC_CIPHER_KEY, "Key", nullptr}, // "Key" names the whole row
+        {&dialog->CipherTab(), IDC_CIPHER_MAC_SIZE, "MAC Size (0=default)", "MAC Size (0=default)"},
+        {&dialog->CipherTab(), IDC_CIPHER_AUTH_DATA, "Auth Data", nullptr},
+        {&dialog->HashTab(), IDC_HASH_VERIFY_VALUE, "HASH to Verify", "HASH to Verify"},
+        // The label above the value is not the list file's: the group box names it.
+        {&dialog->HashTab(), IDC_HASH_VERIFY_FILE, "Verify HASH", nullptr},
+        {&dialog->HashTab(), IDC_HASH_HMAC_KEY, "HMAC", nullptr},
+        {&dialog->HashTab(), IDC_HASH_CRC_LENGTH, "Length", "Length"},
+        {&dialog->RsaTab(), IDC_RSA_SIGNATURE, "Sig To Verify", nullptr},
+        {&dialog->RsaTab(), IDC_RSA_RESULT, "Output", nullptr},
+        {&dialog->EllipticTab(), IDC_EC_SEED_KIND, nullptr, "Seed"},
+        {&dialog->EllipticTab(), IDC_EC_OUTPUT_PATH, "Output", nullptr}, // the innermost group box
+        {&dialog->Base64Tab(), IDC_BASE64_OUTPUT, "Output", nullptr},
+        {&dialog->StringHexTab(), IDC_STRHEX_HEX, "Hex", "Hex"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        QWidget* control = c.page->GetDlgItem(c.id);
+        ASSERT_NE(control, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        QWidget* named = combo && combo->lineEdit() ? combo->lineEdit() : control;
+        if (c.name) {
+            EXPECT_EQ(AccessibleName(named).toStdString(), c.name);
+        }
+        EXPECT_EQ(AccessibleLabels(control), c.label ? QStringList{c.label} : QStringList{});
+    }
+    EXPECT_TRUE(dialog->CloseDefault());
 }
 
 TEST_F(MainWindow, ScreenshotOfEveryPage)

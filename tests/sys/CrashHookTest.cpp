@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sys/resource.h>
@@ -113,6 +114,14 @@ TEST(CrashHook, NoReportWithoutACrash)
     UninstallCrashHook();
     EXPECT_FALSE(TakePendingCrashReport(dir.Path()).has_value());
     EXPECT_FALSE(Exists(own)) << "removed at a normal end";
+    // So is a child's, that ends through exit() as Qt ends the program when the X11 connection breaks.
+    const int status = RunChild([&] {
+        if (!InstallCrashHook(dir.Path()))
+            _exit(3);
+        std::exit(0);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dir.EntryCount(), 0);
 }
 
 void WriteTo(std::uintptr_t address)

@@ -259,6 +259,74 @@ TEST_F(DialogTemplateTest, MoveControlGroupStopsAtTheNextGroup)
     EXPECT_FALSE(dialog.MoveControlGroup(QPoint(0, 0), nullptr));
 }
 
+// Rows of a form as pages lay them out: a label names the controls after it on its row; a control with no label
+// takes the name of the innermost group box around it.
+constexpr ControlTemplate kLabelledControls[] = {
+    {ControlKind::GroupBox, kStaticId, "&Outer:", 0, 0, 300, 120},
+    {ControlKind::GroupBox, kStaticId, "Inner", 150, 70, 140, 40},
+    {ControlKind::Label, kStaticId, "Key", 6, 12, 30, 8},
+    {ControlKind::ComboBox, 1, nullptr, 40, 10, 60, 12, style::TabStop},
+    {ControlKind::Edit, 2, nullptr, 104, 10, 150, 12, style::TabStop},
+    {ControlKind::PushButton, 3, "...", 258, 9, 20, 14, style::TabStop},
+    {ControlKind::Edit, 4, nullptr, 40, 26, 150, 12, style::TabStop},
+    {ControlKind::Label, kStaticId, "&Value  :", 6, 42, 60, 8},
+    {ControlKind::Edit, 5, nullptr, 6, 52, 150, 12, style::TabStop},
+    {ControlKind::ComboBoxEdit, 6, nullptr, 6, 70, 100, 12, style::TabStop},
+    {ControlKind::MultiLineEdit, 7, nullptr, 156, 80, 120, 24, style::TabStop | style::ReadOnly},
+    {ControlKind::Label, kStaticId, "Given", 6, 88, 30, 8},
+    {ControlKind::Edit, 8, nullptr, 40, 86, 100, 12, style::TabStop},
+    {ControlKind::Edit, 9, nullptr, 310, 10, 40, 12, style::TabStop},
+};
+constexpr DialogTemplate kLabelledTemplate{"Labelled", 360, 130, dialogstyle::SystemMenu, kLabelledControls};
+
+TEST(DialogLabels, NameTheControlsAfterThemForScreenReaders)
+{
+    RecordingDialog dialog;
+    // A name the page gives in its init stays.
+    dialog.onInit = [&] {
+        dialog.GetDlgItem(8)->setAccessibleName("Own name");
+        return true;
+    };
+    ASSERT_NE(dialog.CreateModelessIndirect(nullptr, kLabelledTemplate, 0), nullptr);
+    const auto name = [&](int id) {
+        QWidget* control = dialog.GetDlgItem(id);
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+            control = combo->lineEdit(); // what takes the typing and the focus
+        return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).toStdString();
+    };
+    const auto labels = [&](int id) {
+        std::vector<std::string> texts;
+        for (const auto& relation :
+             QAccessible::queryAccessibleInterface(dialog.GetDlgItem(id))->relations(QAccessible::Label))
+            texts.push_back(relation.first->text(QAccessible::Name).toStdString());
+        return texts;
+    };
+    using Labels = std::vector<std::string>;
+    struct Case
+    {
+        int id;
+        const char* name;
+        Labels labels;
+    };
+    const Case cases[] = {
+        {1, "Key", {"Key"}},        // the label just before; its buddy
+        {2, "Key", {}},             // on the label's row with only a combo box between
+        {4, "Outer", {}},           // after a button: the group box, without '&' and ':'
+        {5, "Value", {"Value  :"}}, // the label above it, just before it
+        {6, "Outer", {}},           // on the next row: the label above the edit is not its own
+        {7, "Inner", {}},           // the innermost group box
+        {8, "Own name", {"Given"}},
+        {9, "", {}}, // outside every group box, with no label: nothing to say
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(name(c.id), c.name);
+        EXPECT_EQ(labels(c.id), c.labels);
+    }
+    dialog.Close(0);
+    Settle();
+}
+
 // The demonstration window as a user sees it, written next to the test for a reader to look at.
 TEST(DemonstrationWindow, RendersToPng)
 {

@@ -233,7 +233,7 @@ TEST_F(TextViewInDialog, ScreenReadersReadTheTextItsNameAndTheMouseSelection)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::EditableText);
     EXPECT_TRUE(iface->state().readOnly);
-    EXPECT_EQ(iface->text(QAccessible::Name), "Result:") << "the label before it";
+    EXPECT_EQ(iface->text(QAccessible::Name), "Result") << "the label before it, without its colon";
     EXPECT_EQ(QAccessible::queryAccessibleInterface(m_dialog.GetDlgItemAs<TextView>(kWrapped))->text(QAccessible::Name),
               "Wrapped")
         << "the group box around it";
