@@ -231,8 +231,9 @@ TEST(CipherJob, AnOutputThatCannotBePutInPlaceFailsTheRow)
     EXPECT_EQ(report.cells["AES"], "Error writing output file");
     EXPECT_EQ(report.states["AES"], CipherRowFailed);
     ASSERT_FALSE(report.messages.empty());
-    EXPECT_NE(report.messages.back().find("Error writing file " + older +
-                                          ": Operation not permitted; the finished data is in " + older + "."),
+    EXPECT_NE(report.messages.back().find(
+                  "Error writing file " + older +
+                  ": Operation not permitted; the older file is unchanged; the finished data is in " + older + "."),
               std::string::npos)
         << report.messages.back();
     EXPECT_TRUE(report.shown.empty());
