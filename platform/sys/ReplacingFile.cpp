@@ -2,17 +2,25 @@
 #include "platform/sys/ReplacingFile.h"
 
 #include "platform/sys/File.h"
+#include "platform/sys/IoBlock.h"
 #include "platform/sys/SystemError.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
+#include <string_view>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +28,7 @@ namespace tessarin::sys {
 namespace {
 
 constexpr int kMaxLinkDepth = 40;
+constexpr std::size_t kCopyBlock = 1u << 20;
 
 std::string TempSuffix()
 {
@@ -91,9 +100,99 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, off_t at)
     return true;
 }
 
-} // namespace
+/**
+ * Room for size bytes in the open file before any of its data is written over. fallocate changes no data; a part
+ * it added past the old end before it failed is cut off again, so the file keeps its bytes and its size. Where the
+ * file system has no fallocate, the free space must hold the growth and a margin for the file system's own records.
+ */
+bool ReserveSpace(int fd, const struct stat& old, off_t size)
+{
+    if (size <= 0)
+        return true;
+    int rc;
+    do
+        rc = fallocate(fd, 0, 0, size);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return true;
+    const int error = errno;
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            static_cast<rlim_t>(size) > limit.rlim_cur) {
+            errno = EFBIG;
+            return false;
+        }
+        const std::uint64_t held = static_cast<std::uint64_t>(old.st_blocks) * 512;
+        const std::uint64_t wanted = static_cast<std::uint64_t>(size);
+        const std::uint64_t growth = wanted > held ? wanted - held : 0;
+        struct statvfs fs
+        {};
+        if (growth == 0 || fstatvfs(fd, &fs) != 0)
+            return true;
+        if (growth + growth / 32 + (1u << 20) <= static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize)
+            return true;
+        errno = ENOSPC;
+        return false;
+    }
+    struct stat now
+    {};
+    if (size > old.st_size && fstat(fd, &now) == 0 && now.st_size > old.st_size)
+        (void)!ftruncate(fd, old.st_size);
+    errno = error;
+    return false;
+}
 
-std::string TemporaryNameBeside(const std::string& path)
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+/** A size-then-bytes answer (a list of attribute names, a value), asked again when it grew in between. */
+template <class Call>
+bool FetchSized(Call call, std::string& bytes)
+{
+    bytes.clear();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size <= 0)
+            return size == 0;
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t n = call(bytes.data(), bytes.size());
+        if (n >= 0) {
+            bytes.resize(static_cast<std::size_t>(n));
+            return true;
+        }
+        if (errno != ERANGE)
+            break;
+    }
+    bytes.clear();
+    return false;
+}
+
+std::vector<std::string> SplitNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find('\0', at), list.size());
+        if (end > at)
+            names.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+// Kept by the kernel for the file's content, which is new: a write in place drops a capability just the same.
+bool CarriedAttribute(std::string_view name)
+{
+    return name != "security.capability" && name != "security.ima" && name != "security.evm";
+}
+
+std::string NameBeside(const std::string& path, const char* prefix)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -102,7 +201,21 @@ std::string TemporaryNameBeside(const std::string& path)
     constexpr std::size_t kMaxNamePart = 255 - 1 - 20;
     if (name.size() > kMaxNamePart)
         name.resize(kMaxNamePart);
-    return folder + "." + name + TempSuffix();
+    return folder + prefix + name + TempSuffix();
+}
+
+} // namespace
+
+std::string TemporaryNameBeside(const std::string& path)
+{
+    return NameBeside(path, ".");
+}
+
+bool NameTaken(const std::string& path)
+{
+    struct stat st
+    {};
+    return lstat(path.c_str(), &st) == 0;
 }
 
 ReplacingFile::~ReplacingFile()
@@ -237,13 +350,15 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
         return true;
     const bool narrow = m_options.ownerOnly && (m_mode & 0077) != 0;
     if (!m_copy) {
-        // The new file takes the old one's owner and group, or the old one is written over in place.
+        // The new file takes the old one's owner, group, access list, attributes and mode (never set-id bits on
+        // new data), or the old one is written over in place. A mount that keeps no modes may take the change
+        // without an error: the mode is checked.
+        const unsigned mode = m_options.ownerOnly ? m_mode & 0700 : m_mode & 0777;
         struct stat st
         {};
-        if (fstat(m_fd, &st) != 0 || ((st.st_uid != m_uid || st.st_gid != m_gid) && fchown(m_fd, m_uid, m_gid) != 0))
-            m_copy = true;
-        else
-            fchmod(m_fd, m_options.ownerOnly ? m_mode & 0700 : m_mode & 0777); // never set-id bits on new data
+        m_copy = fstat(m_fd, &st) != 0 ||
+                 ((st.st_uid != m_uid || st.st_gid != m_gid) && fchown(m_fd, m_uid, m_gid) != 0) ||
+                 !CarryAttributes() || fchmod(m_fd, mode) != 0 || fstat(m_fd, &st) != 0 || (st.st_mode & 07777) != mode;
     }
     // Private data over another's readable file: it cannot be narrowed, so it is not written.
     if (m_copy && narrow && m_uid != geteuid()) {
@@ -342,61 +457,133 @@ bool ReplacingFile::PutInPlace()
     return CopyInPlace();
 }
 
-bool ReplacingFile::CopyInPlace()
+bool ReplacingFile::CarryAttributes()
 {
-    int target;
-    do
-        target = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (target < 0 && errno == EINTR);
-    bool ok = target >= 0;
-    struct stat st
-    {
-    }, data{};
-    if (ok && fstat(target, &st) != 0) {
-        ok = false;
-    } else if (ok && !S_ISREG(st.st_mode)) {
-        errno = kNotRegularFileError;
-        ok = false;
-    }
-    if (ok && m_options.ownerOnly && (st.st_mode & 0077) != 0 && fchmod(target, st.st_mode & 0700) != 0)
-        ok = false;
-    ok = ok && fstat(m_fd, &data) == 0;
-    // Over the old data first, then cut to the new length: the file is never empty on the way.
-    std::vector<char> buffer(ok ? 1u << 20 : 0);
-    for (off_t at = 0; ok && at < data.st_size;) {
-        const ssize_t n = pread(m_fd, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR)
+    const char* target = m_target.c_str();
+    std::string theirs, ours;
+    // A file system without extended attributes has none to carry.
+    if (!FetchSized([&](char* list, std::size_t size) { return llistxattr(target, list, size); }, theirs) &&
+        errno != ENOTSUP)
+        return false;
+    if (!FetchSized([&](char* list, std::size_t size) { return flistxattr(m_fd, list, size); }, ours) &&
+        errno != ENOTSUP)
+        return false;
+    if (theirs.empty() && ours.empty())
+        return true;
+    // The new file may have some of its own, such as an access list from the folder's default one.
+    const std::vector<std::string> wanted = SplitNames(theirs);
+    for (const std::string& name : SplitNames(ours))
+        if (CarriedAttribute(name) && std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            fremovexattr(m_fd, name.c_str()) != 0)
+            return false;
+    std::string value, current;
+    for (const std::string& name : wanted) {
+        if (!CarriedAttribute(name))
             continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            ok = false;
-            break;
-        }
-        ok = WriteAllAt(target, buffer.data(), static_cast<std::size_t>(n), at);
-        at += n;
-    }
-    ok = ok && ftruncate(target, data.st_size) == 0 && fsync(target) == 0;
-    const int error = errno;
-    if (target >= 0 && ::close(target) != 0 && ok) {
-        m_error = SystemErrorText(errno);
-        KeepFinishedData();
-        return false;
-    }
-    if (!ok) {
-        m_error = SystemErrorText(error);
-        KeepFinishedData();
-        return false;
+        if (!FetchSized([&](char* v, std::size_t size) { return lgetxattr(target, name.c_str(), v, size); }, value))
+            return false;
+        const bool same =
+            FetchSized([&](char* v, std::size_t size) { return fgetxattr(m_fd, name.c_str(), v, size); }, current) &&
+            current == value;
+        if (!same && fsetxattr(m_fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
     }
     return true;
 }
 
-void ReplacingFile::KeepFinishedData()
+bool ReplacingFile::NameFinishedData(std::string& kept)
 {
-    // The target may hold part of the new data now: the whole of it stays under a visible name beside it.
-    const std::string kept = m_target + TempSuffix();
-    const bool ok = m_unnamed ? LinkTemporary(kept) : link(m_temp.c_str(), kept.c_str()) == 0;
-    m_error += ok ? "; the finished data is in " + kept : "; the finished data could not be kept";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        kept = NameBeside(m_target, "");
+        // A named temporary file is renamed: some file systems (FAT) have no second links.
+        if (m_unnamed ? LinkTemporary(kept) : RenameNoReplace(m_temp.c_str(), kept.c_str())) {
+            if (!m_unnamed)
+                m_temp.clear();
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    kept.clear();
+    return false;
+}
+
+bool ReplacingFile::CopyInPlace()
+{
+    // Before the first byte goes over the older file, the finished data is on the disk under a visible name of
+    // its own, removed only once the copy is on the disk too: a kill, crash or power loss leaves it whole.
+    std::string kept;
+    struct stat data
+    {};
+    if (fstat(m_fd, &data) != 0 || fsync(m_fd) != 0 || !NameFinishedData(kept)) {
+        m_error = SystemErrorText(errno) + "; the older file is unchanged";
+        return false;
+    }
+    SyncFolder(m_folder);
+    auto fail = [&](const std::string& reason, bool touched) {
+        m_error = reason + (touched ? "" : "; the older file is unchanged") + "; the finished data is in " + kept;
+        return false;
+    };
+
+    int target;
+    do
+        target = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (target < 0 && errno == EINTR);
+    const std::string swapped = "another file took its name during the work";
+    if (target < 0)
+        return fail(errno == ELOOP ? swapped : SystemErrorText(errno), false); // ELOOP: a link now stands there
+    struct Closer
+    {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{target};
+    struct stat st
+    {};
+    if (fstat(target, &st) != 0)
+        return fail(SystemErrorText(errno), false);
+    // The file written is the file checked: one put at the name meanwhile (a link to another's file) is not.
+    if (!S_ISREG(st.st_mode) || st.st_dev != m_dev || st.st_ino != m_ino)
+        return fail(swapped, false);
+    if (m_options.ownerOnly && (st.st_mode & 0077) != 0) {
+        struct stat narrowed
+        {};
+        if (fchmod(target, st.st_mode & 0700) != 0)
+            return fail(SystemErrorText(errno), false);
+        if (fstat(target, &narrowed) != 0 || (narrowed.st_mode & 0077) != 0)
+            return fail(SystemErrorText(EPERM), false);
+    }
+    IoBlock block;
+    try {
+        block = IoBlock(kCopyBlock, m_options.ownerOnly);
+    } catch (const std::bad_alloc&) {
+        return fail(SystemErrorText(ENOMEM), false);
+    }
+    // A full disk shows here, before the older file is touched.
+    if (!ReserveSpace(target, st, data.st_size))
+        return fail(SystemErrorText(errno), false);
+
+    // Over the old data first, then cut to the new length: the file is never empty on the way.
+    for (off_t at = 0; at < data.st_size;) {
+        const ssize_t n = pread(m_fd, block.data(), block.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(SystemErrorText(n == 0 ? EIO : errno), true);
+        if (!WriteAllAt(target, block.chars(), static_cast<std::size_t>(n), at))
+            return fail(SystemErrorText(errno), true);
+        at += n;
+    }
+    if (ftruncate(target, data.st_size) != 0 || fsync(target) != 0)
+        return fail(SystemErrorText(errno), true);
+    closer.fd = -1;
+    if (::close(target) != 0)
+        return fail(SystemErrorText(errno), true);
+    unlink(kept.c_str());
+    return true;
 }
 
 bool ReplacingFile::Commit(bool durable)

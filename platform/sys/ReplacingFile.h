@@ -3,9 +3,10 @@
 // checked by Open: a name that is no regular file, a file the user may not write, a folder that takes no new name.
 // The data goes to an unnamed temporary file in the target's folder (a named hidden one where the file system has
 // none), so a failed, cancelled or killed run leaves nothing behind. Commit renames it over the target where the
-// new file can keep the old one's owner, group, mode and links; otherwise the finished data is copied over the
-// existing file in place. A link the user owns, outside a shared sticky folder, is followed; any other link is
-// replaced, never followed.
+// new file can keep the old one's owner, group, mode, links, access list and extended attributes; otherwise the
+// finished data is copied over the existing file in place, with the space for it reserved first and, until the
+// copy is on the disk, the finished data under a visible name beside it. A link the user owns, outside a shared
+// sticky folder, is followed; any other link is replaced, never followed.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@ namespace tessarin::sys {
  * name cut so that the whole stays within the file system's name limit.
  */
 std::string TemporaryNameBeside(const std::string& path);
+
+/** True when any entry stands at path: a file, folder, device or link, a dangling link too (never followed). */
+bool NameTaken(const std::string& path);
 
 struct ReplaceOptions
 {
@@ -61,7 +65,11 @@ public:
      * reaches the disk before the commit, so a power loss leaves the old or the new file.
      */
     [[nodiscard]] bool Finish(bool durable = true);
-    /** Finishes when not done yet and puts the file in place; false, with the reason, when anything failed. */
+    /**
+     * Finishes when not done yet and puts the file in place; false, with the reason, when anything failed. A copy
+     * in place that fails keeps the finished data under a visible name beside the target and says where, and
+     * whether the older file is unchanged (a full disk, another file at the name) or was partly written over.
+     */
     [[nodiscard]] bool Commit(bool durable = true);
     /** Drops the temporary file; the target stays as it was. */
     void Discard();
@@ -77,9 +85,12 @@ private:
     bool CheckFolder(struct stat& st, bool mayCreate);
     bool StartTemporary();
     bool PutInPlace();
+    /** Gives the new file the target's access list and extended attributes, and no others. */
+    bool CarryAttributes();
     bool CopyInPlace();
+    /** Links or renames the finished data to a new visible name beside the target, kept. */
+    bool NameFinishedData(std::string& kept);
     bool LinkTemporary(const std::string& name);
-    void KeepFinishedData();
     bool Refuse(int error);
     bool RefuseFolder(int error);
 

@@ -294,20 +294,19 @@ private:
             m_run.AddErrorLine(hex.ErrorText());
             return FailRow(row, "Error writing output file");
         }
-        // An output that cannot be put in place fails the row, whatever the engine made.
-        bool placed = true;
+        // An output that cannot be put in place fails the row, whatever the engine made, and the item stops there:
+        // the hex output is not written over its older file after the binary one failed.
+        CRunOutput* failed = CommitInOrder({m_s.binary ? &binary : nullptr, hexWritten ? &hex : nullptr});
         for (auto [output, written] : {std::pair{&binary, m_s.binary}, std::pair{&hex, hexWritten}}) {
-            if (!written)
-                continue;
-            if (output->Commit()) {
+            if (output == failed)
+                break;
+            if (written)
                 m_generated.push_back(output->Path());
-            } else {
-                m_run.AddErrorLine(output->ErrorText());
-                placed = false;
-            }
         }
-        if (!placed)
+        if (failed) {
+            m_run.AddErrorLine(failed->ErrorText());
             return FailRow(row, "Error writing output file");
+        }
         Finish(row, true, authOk, errorText, text);
     }
 

@@ -5,6 +5,7 @@
 #include "data/CFileDataProvider.h"
 #include "framework/PathUtils.h"
 #include "hashing/Base64Operations.h"
+#include "platform/sys/ReplacingFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -109,7 +110,7 @@ KeyFileSet ChooseKeyFileNames(const std::string& folder, const std::string& tag,
         bool taken = false;
         for (const std::string* path :
              {&set.publicBin, &set.privateBin, &set.publicHex, &set.privateHex, &set.publicPem, &set.privatePem})
-            taken = taken || (!path->empty() && FileExists(*path));
+            taken = taken || (!path->empty() && tessarin::sys::NameTaken(*path)); // a dangling link too
         if (!taken || n == 1000)
             return set;
     }

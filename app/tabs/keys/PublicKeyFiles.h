@@ -69,8 +69,8 @@ struct KeyForms
 };
 /**
  * Names folder + "PublicKey_" / "PrivateKey_" + (tag + "_") + the time as YYYY_MM_DD_hh_mm_ss + ".bin", ".hex"
- * or "_PEM.txt". When a name of the asked forms exists already (a generation in the same second), the time
- * gets "_2", "_3", ... until none does, so one set always shares one stamp.
+ * or "_PEM.txt". When a name of the asked forms is taken already (a file of a generation in the same second, any
+ * other entry, a dangling link too), the time gets "_2", "_3", ... until none is, so one set always shares one stamp.
  */
 KeyFileSet ChooseKeyFileNames(const std::string& folder, const std::string& tag, const tessarin::sys::LocalTime& time,
                               KeyForms forms);

@@ -102,6 +102,20 @@ void CRunOutput::Discard()
     m_closed = false;
 }
 
+CRunOutput* CommitInOrder(std::initializer_list<CRunOutput*> outputs)
+{
+    CRunOutput* failed = nullptr;
+    for (CRunOutput* output : outputs) {
+        if (!output)
+            continue;
+        if (failed)
+            output->Discard();
+        else if (!output->Commit())
+            failed = output;
+    }
+    return failed;
+}
+
 std::string CRunOutputNames::Claim(const std::string& folder, const std::string& stem, const std::string& ending)
 {
     std::string path = folder + stem + ending;

@@ -2,12 +2,14 @@
 // The one way a page writes an output file, over the platform's one rule for an existing name
 // (tessarin::sys::ReplacingFile): what cannot be written is refused before the work, the data goes to a temporary
 // file that a failed, cancelled or killed item leaves nowhere, and only a whole output is put in place, by rename
-// where the new file keeps what the old one was, else by a copy over it in place.
+// where the new file keeps what the old one was, else by a copy over it in place, for which the space is reserved
+// first and the finished data keeps a visible name until the copy is on the disk.
 #pragma once
 
 #include "platform/sys/ReplacingFile.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -54,7 +56,8 @@ public:
     /**
      * The item succeeded: closes the data (a failed write or close fails here) and puts it in place. False,
      * with "Error writing file <path>: <reason>" in ErrorText, when anything failed; the name then holds what
-     * it held, unless the copy over it in place failed: then the reason says where the finished data is.
+     * it held, unless the copy over it in place failed part way. A failed copy in place says where the finished
+     * data is, and "the older file is unchanged" where it failed before writing over it (a full disk).
      */
     bool Commit();
     /** The item failed: the temporary file goes; the name keeps what it held. */
@@ -77,6 +80,13 @@ private:
     bool m_durable = false;
     bool m_closed = false;
 };
+
+/**
+ * Puts the closed outputs of one item in place in order (null ones skipped). At the first that cannot be, it and
+ * the outputs after it are discarded: none of them goes over its older file. Returns that output (its ErrorText
+ * says why), or null when all are in place.
+ */
+CRunOutput* CommitInOrder(std::initializer_list<CRunOutput*> outputs);
 
 /**
  * The output names of one run. Two inputs of one name put into one folder would write one output; the second

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Cipher page's window-free pieces: key texts to bytes in the three formats with their refusals, the output
-// names, and runs of the job: outputs that replace older files only when whole, a cancel inside a row, and inputs
-// of one name sent to one folder.
+// names, and runs of the job: outputs that replace older files only when whole, an item that stops at its first
+// output that cannot be put in place, a cancel inside a row, and inputs of one name sent to one folder.
 #include "app/tabs/cipher/CipherJob.h"
 
 #include "app/CInputSource.h"
@@ -13,13 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <linux/fs.h>
 #include <map>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using tessarin::test::ReadFileBytes;
@@ -231,8 +235,9 @@ TEST(CipherJob, AnOutputThatCannotBePutInPlaceFailsTheRow)
     EXPECT_EQ(report.cells["AES"], "Error writing output file");
     EXPECT_EQ(report.states["AES"], CipherRowFailed);
     ASSERT_FALSE(report.messages.empty());
-    EXPECT_NE(report.messages.back().find("Error writing file " + older +
-                                          ": Operation not permitted; the finished data is in " + older + "."),
+    EXPECT_NE(report.messages.back().find(
+                  "Error writing file " + older +
+                  ": Operation not permitted; the older file is unchanged; the finished data is in " + older + "."),
               std::string::npos)
         << report.messages.back();
     EXPECT_TRUE(report.shown.empty());
@@ -334,6 +339,128 @@ TEST(CipherJob, ACancelDuringTheHexStepPutsNeitherOutputInPlace)
     EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "a.txt.Copy.CBC.bin", "a.txt.Copy.CBC.hex"}));
     EXPECT_TRUE(report.messages.empty()) << "nothing written, nothing to offer";
     EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+}
+
+// A row whose engine copies its input; g_asTheEngineEnds runs as it ends, its outputs open, none put in place.
+std::function<void()> g_asTheEngineEnds;
+
+int CopyInput(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider* output, const uint8_t*, size_t,
+              const uint8_t*, size_t, CipherPadding, CipherDirection, char*, int32_t)
+{
+    std::string bytes(size, '\0');
+    std::uint64_t done = 0;
+    if (input->Read(start, size, bytes.data(), &done) != 1 || done != size ||
+        output->Write(0, size, bytes.data(), &done) != 1 || done != size)
+        return 0;
+    if (g_asTheEngineEnds)
+        g_asTheEngineEnds();
+    return 1;
+}
+
+// Both older outputs have a second link, so each new one is copied over its older file in place. The binary one
+// cannot be put in place, found before a byte of it is written over; the item stops there, and the hex output,
+// which would fit, is not copied over its older file either. The finished binary data is kept where the line says.
+TEST(CipherJob, AnItemStopsAtItsFirstOutputThatCannotBePutInPlace)
+{
+    struct Case
+    {
+        const char* what;
+        bool fullDisk; ///< the outputs' folder a 1 MiB file system, where the binary output's copy finds no room
+        const char* reason;
+    } cases[] = {
+        {"full disk", true, "No space left on device"},
+        {"another file at the binary output's name", false, "another file took its name during the work"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string input = dir.Write("in.dat", std::string(200 << 10, 'i'));
+        const std::string folder = dir.File("out");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string bin = folder + "/in.dat.Copy.CBC.bin", hex = folder + "/in.dat.Copy.CBC.hex";
+        const std::string victim = dir.Write("victim", "another user's file");
+        const std::string olderBin(100 << 10, 'b'), olderHex(300 << 10, 'h');
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        // In a child: the small file system is mounted in a mount namespace of its own, gone with the child.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            if (c.fullDisk &&
+                (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 mount("tessarin-test", folder.c_str(), "tmpfs", 0, "size=1m") != 0))
+                _exit(98);
+            std::string facts;
+            auto write = [](const std::string& path, const std::string& bytes) {
+                FILE* f = fopen(path.c_str(), "wb");
+                const bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+                return f && fclose(f) == 0 && ok;
+            };
+            if (!write(bin, olderBin) || !write(hex, olderHex) || link(bin.c_str(), (bin + ".link").c_str()) != 0 ||
+                link(hex.c_str(), (hex + ".link").c_str()) != 0)
+                _exit(97);
+            const CipherTableRow copy{0, "Copy", 0, CipherEntryFn(&CopyInput)};
+            CipherJobSettings s = AesSettings(CipherModeId::CBC, CipherDirection::Encrypt, OutputMode_SingleFolder);
+            s.outputFolder = folder + "/";
+            s.rows = {{&copy, CipherRowDone}};
+            if (!c.fullDisk)
+                g_asTheEngineEnds = [&] {
+                    link(victim.c_str(), (bin + ".swap").c_str());
+                    rename((bin + ".swap").c_str(), bin.c_str());
+                };
+            RecordingReport report;
+            RunJob(s, InputType_File, input, report);
+            // What the parent cannot see where the mount is.
+            const std::string keptPrefix = "in.dat.Copy.CBC.bin.";
+            std::string kept;
+            for (const std::string& name : Entries(folder)) {
+                const bool isKept = name.size() == keptPrefix.size() + 16 && name.rfind(keptPrefix, 0) == 0 &&
+                                    name.compare(name.size() - 4, 4, ".tmp") == 0;
+                facts += (isKept ? "<kept>" : name) + "\n";
+                if (isKept)
+                    kept = folder + "/" + name;
+            }
+            auto whole = [](bool same) { return same ? std::string("whole\n") : std::string("written over\n"); };
+            facts += "cell: " + report.cells["Copy"] + "\n";
+            facts += "kept binary: " + whole(ReadFileBytes(kept) == std::string(200 << 10, 'i'));
+            facts += "older binary: " + whole(ReadFileBytes(bin + ".link") == olderBin);
+            facts += "older hex: " + whole(ReadFileBytes(hex) == olderHex && ReadFileBytes(hex + ".link") == olderHex);
+            facts += "victim: " + whole(ReadFileBytes(victim) == "another user's file");
+            facts += "kept name: " + kept + "\n";
+            facts += report.messages.empty() ? std::string() : report.messages.back();
+            const bool sent = ::write(pipeFds[1], facts.data(), facts.size()) == static_cast<ssize_t>(facts.size());
+            _exit(sent ? 0 : 96);
+        }
+        close(pipeFds[1]);
+        std::string facts;
+        char buffer[4096];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            facts.append(buffer, static_cast<std::size_t>(n));
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
+            std::printf("[  SKIPPED ] %s: no small file system can be mounted here\n", c.what);
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::size_t at = facts.find("kept name: ");
+        ASSERT_NE(at, std::string::npos) << facts;
+        const std::size_t lineAt = facts.find('\n', at) + 1;
+        const std::string kept = facts.substr(at + 11, lineAt - 1 - at - 11);
+        EXPECT_EQ(facts.substr(0, at), "in.dat.Copy.CBC.bin\n<kept>\nin.dat.Copy.CBC.bin.link\nin.dat.Copy.CBC.hex\n"
+                                       "in.dat.Copy.CBC.hex.link\n"
+                                       "cell: Error writing output file\n"
+                                       "kept binary: whole\n"
+                                       "older binary: whole\n"
+                                       "older hex: whole\n"
+                                       "victim: whole\n");
+        EXPECT_NE(facts.find("\nError writing file " + bin + ": " + c.reason +
+                                 "; the older file is unchanged; the finished data is in " + kept + "\r\n",
+                             lineAt - 1),
+                  std::string::npos)
+            << facts.substr(lineAt);
+    }
 }
 
 TEST(CipherJob, InputsOfOneNameGetDistinctOutputsInOneFolder)

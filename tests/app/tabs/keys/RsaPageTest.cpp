@@ -38,6 +38,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +201,16 @@ TEST(RsaKeyFileNames, ASecondSetInTheSameSecondGetsTheNextNumber)
     EXPECT_EQ(set.privatePem, dir + "PrivateKey_2024_03_02_14_05_09_2_PEM.txt");
     // Choosing names never touches the existing file.
     EXPECT_EQ(ReadFile(folder.File("PrivateKey_2024_03_02_14_05_09_PEM.txt")), "kept");
+
+    // Any entry takes a name, a dangling link too (a key file is never created through one).
+    const tessarin::sys::LocalTime later{2024, 3, 2, 14, 5, 10};
+    ASSERT_EQ(symlink("nowhere", folder.File("PrivateKey_2024_03_02_14_05_10.bin").c_str()), 0);
+    set = ChooseKeyFileNames(dir, "", later, {true, false, false});
+    EXPECT_EQ(set.publicBin, dir + "PublicKey_2024_03_02_14_05_10_2.bin");
+    EXPECT_EQ(set.privateBin, dir + "PrivateKey_2024_03_02_14_05_10_2.bin");
+    ASSERT_EQ(mkdir(folder.File("PublicKey_2024_03_02_14_05_10.hex").c_str(), 0755), 0);
+    set = ChooseKeyFileNames(dir, "", later, {false, true, false});
+    EXPECT_EQ(set.privateHex, dir + "PrivateKey_2024_03_02_14_05_10_2.hex");
 }
 
 TEST_F(RsaPage, FolderThroughEncodeDecodeSignAndVerify)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The writer against what may already stand at an output's name: refused before the work, replaced keeping the
-// old file's owner, group, mode and links, or written over in place; links followed only where the user's own;
-// nothing left by a killed run; key files never replace a file; error lines name the user's output.
+// old file's owner, group, mode, links, access list and attributes, or written over in place; links followed only
+// where the user's own; nothing left by a killed run; the copy in place losing nothing to a kill, a full disk or a
+// swapped file; key files never replace a file; error lines name the user's output.
 #include "app/tabs/shared/RunOutput.h"
 #include "data/IDataProvider.h"
 #include "data/IDataProviderSink.h"
@@ -10,22 +11,39 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <map>
+#include <poll.h>
 #include <string>
 #include <string_view>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 using tessarin::test::ReadFileBytes;
 using tessarin::test::TempDir;
+
+#ifndef SYS_fchmodat2
+#define SYS_fchmodat2 452
+#endif
 
 namespace {
 
@@ -129,12 +147,26 @@ struct Node
     std::string bytes;
 };
 
+/** The whole file, read a block at a time (ReadFileBytes goes a byte at a time, slow for the large cases). */
+std::string ReadWhole(const std::string& path)
+{
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char block[1 << 16];
+    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;)
+        bytes.append(block, static_cast<std::size_t>(n));
+    close(fd);
+    return bytes;
+}
+
 Node Look(const std::string& path)
 {
     Node node;
     node.exists = lstat(path.c_str(), &node.st) == 0;
     if (node.exists && S_ISREG(node.st.st_mode))
-        node.bytes = ReadFileBytes(path);
+        node.bytes = ReadWhole(path);
     return node;
 }
 
@@ -422,6 +454,332 @@ TEST(RunOutput, AFailedWriteNamesTheUsersOutputWithTheReason)
     EXPECT_EQ(lines.substr(0, cut), "IDataProviderSink: error writing to DataProvider " + path + ": File too large");
     EXPECT_EQ(lines.substr(cut + 1), "Error writing file " + path + ": File too large");
     EXPECT_EQ(dir.EntryCount(), 0);
+}
+
+// --- The copy in place and what a replaced file keeps ---
+
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t kAuditArch = 0;
+#endif
+
+/** From now on (in a child) the system calls given fail with error, as a file system that refuses them. */
+bool RefuseSystemCalls(std::initializer_list<long> calls, int error)
+{
+    if (kAuditArch == 0)
+        return false;
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (const long call : calls) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+/** Every extended attribute of path (the name itself), by name; an access list is "system.posix_acl_access". */
+std::map<std::string, std::string> Attributes(const std::string& path)
+{
+    std::map<std::string, std::string> attributes;
+    std::string names(4096, '\0');
+    const ssize_t size = llistxattr(path.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(4096, '\0');
+        const ssize_t n = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        attributes[name] = n >= 0 ? value.substr(0, static_cast<std::size_t>(n)) : "?";
+    }
+    return attributes;
+}
+
+/**
+ * A POSIX access list as the kernel keeps it in system.posix_acl_access: version 2, then per entry its tag,
+ * permissions and id, little-endian. This one is a 0640 file's with u:daemon:rw added (getfacl: user::rw-,
+ * user:daemon:rw-, group::r--, mask::rw-, other::---): its mode reads 0660, the group bits being the mask.
+ */
+std::string DaemonMayWriteAccessList()
+{
+    struct Entry
+    {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    const Entry entries[] = {{0x01, 6, kNone}, {0x02, 6, 1}, {0x04, 4, kNone}, {0x10, 6, kNone}, {0x20, 0, kNone}};
+    std::string bytes;
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    put(2, 4);
+    for (const Entry& e : entries) {
+        put(e.tag, 2);
+        put(e.permissions, 2);
+        put(e.id, 4);
+    }
+    return bytes;
+}
+
+std::string Pattern(std::size_t size, char letter)
+{
+    std::string bytes(size, letter);
+    for (std::size_t i = 0; i < size; i += 4096)
+        bytes[i] = static_cast<char>('0' + i / 4096 % 10); // a block copied to the wrong place shows
+    return bytes;
+}
+
+/** The visible name a failed or killed copy in place keeps the finished data under: <output>.<12 hex>.tmp. */
+std::string KeptNameIn(const std::string& folder, const std::string& output)
+{
+    std::string kept;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            if (name.size() == output.size() + 17 && name.rfind(output + ".", 0) == 0 &&
+                name.compare(name.size() - 4, 4, ".tmp") == 0)
+                kept = folder + "/" + name;
+        }
+        closedir(d);
+    }
+    return kept;
+}
+
+enum class Trouble
+{
+    None,
+    Killed,              ///< SIGKILL once the copy has begun to write over the older file
+    FullDisk,            ///< once the outputs are closed the files may not grow past the older size (EFBIG, as ENOSPC)
+    FullDiskNoFallocate, ///< the same on a file system without fallocate
+    Swapped,             ///< once the outputs are closed, the name is made a link of another user's file
+    ModesRefused,        ///< fchmod fails, as on a mount that keeps no modes
+};
+
+struct CopyCase
+{
+    const char* name;
+    Trouble trouble;
+    bool asNobody;
+    int links;           ///< of the older output: two make the writer copy in place
+    std::size_t oldSize; ///< of the older output
+    std::size_t newSize; ///< of the new one
+    bool secondOutput;   ///< an item of two outputs, the second over an older file with two links, committed after
+    const char* reason;  ///< a failure's reason, before "; the older file is unchanged; the finished data is in "
+    std::function<bool(const std::string& path)> prepare; ///< attributes of the older output; false: not here
+};
+
+struct Older
+{
+    Node node;
+    std::map<std::string, std::string> attributes;
+};
+
+Older LookOlder(const std::string& path)
+{
+    return {Look(path), Attributes(path)};
+}
+
+/** The same file with the same data (its links may be others: a swap adds and removes one). */
+void ExpectUnchanged(const Older& before, const std::string& path)
+{
+    const Older after = LookOlder(path);
+    EXPECT_EQ(after.node.st.st_ino, before.node.st.st_ino) << path;
+    EXPECT_EQ(after.node.st.st_size, before.node.st.st_size) << path;
+    EXPECT_TRUE(after.node.bytes == before.node.bytes) << path << ": the older data was written over";
+}
+
+/** Starts a child that writes bytes to path and commits, and kills it once bytes reach watch, the older file. */
+Outcome KillDuringTheCopy(const std::string& path, const std::string& watch, const std::string& bytes)
+{
+    Outcome out;
+    const int notify = inotify_init1(IN_CLOEXEC);
+    if (notify < 0 || inotify_add_watch(notify, watch.c_str(), IN_MODIFY) < 0) {
+        out.error = "inotify failed";
+        return out;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        CRunOutput output;
+        _exit(output.Create(path) && WriteAll(output, bytes) && output.Commit() ? 0 : 1);
+    }
+    const int fd = open(watch.c_str(), O_RDONLY | O_CLOEXEC);
+    char head[64] = {};
+    bool killed = false;
+    for (int quiet = 0; !killed && quiet < 300;) {
+        pollfd ready{notify, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) {
+            ++quiet; // the child has not begun the copy yet (or has ended)
+            continue;
+        }
+        char events[4096];
+        if (read(notify, events, sizeof events) <= 0)
+            break;
+        // Each write over the older file says so; the first bytes being the new ones, the copy has begun.
+        if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+            std::string_view(head, sizeof head) == std::string_view(bytes).substr(0, sizeof head))
+            killed = kill(pid, SIGKILL) == 0;
+    }
+    close(fd);
+    close(notify);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        out.error = "the copy ended before the kill (status " + std::to_string(status) + ")";
+    return out;
+}
+
+TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndAttributes)
+{
+    const bool root = geteuid() == 0;
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string fullDisk = "File too large";
+    const CopyCase cases[] = {
+        // A kill, crash or logout: the whole new output is kept under a visible name.
+        {"killed during the copy", Trouble::Killed, false, 2, 5 << 20, 4 << 20, false, "", nullptr},
+        // The space is reserved before the first byte goes over the older file: it keeps every byte and its size.
+        {"full disk during the copy", Trouble::FullDisk, false, 2, 300 << 10, 420 << 10, false, fullDisk.c_str(),
+         nullptr},
+        {"full disk during the copy, no fallocate", Trouble::FullDiskNoFallocate, false, 2, 300 << 10, 420 << 10, false,
+         fullDisk.c_str(), nullptr},
+        // An item of two outputs stops at the first: the second is not written over its older file.
+        {"full disk during the copy, two outputs", Trouble::FullDisk, false, 2, 300 << 10, 420 << 10, true,
+         fullDisk.c_str(), nullptr},
+        // The file written is the one checked: a link put at the name meanwhile is not written through.
+        {"swapped file", Trouble::Swapped, false, 2, 4 << 10, 3 << 10, false,
+         "another file took its name during the work", nullptr},
+        // A new file without them would lose the list (daemon could no longer write, and the group, whose bits
+        // are the list's mask, would gain write) or the attribute.
+        {"access list", Trouble::None, true, 1, 4 << 10, 3 << 10, false, "",
+         [](const std::string& path) {
+             const std::string list = DaemonMayWriteAccessList();
+             return chmod(path.c_str(), 0640) == 0 &&
+                    lsetxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+         }},
+        {"attribute", Trouble::None, true, 1, 4 << 10, 3 << 10, false, "",
+         [](const std::string& path) {
+             const std::string origin = "https://example.org/input.txt";
+             return lsetxattr(path.c_str(), "user.origin", origin.data(), origin.size(), 0) == 0;
+         }},
+        // The new file cannot take the mode: never 0600 in place of 0644.
+        {"modes refused", Trouble::ModesRefused, false, 1, 4 << 10, 3 << 10, false, "", nullptr},
+    };
+    int n = 0;
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asNobody && !root)
+            continue;
+        const std::string folder = MakeFolder(dir.File("copy" + std::to_string(++n)), 0777);
+        ASSERT_FALSE(folder.empty());
+        const uid_t owner = c.asNobody ? kNobody : kKeep;
+        const std::string path = folder + "/out.b64";
+        ASSERT_TRUE(dir.Write(path.substr(dir.Path().size() + 1), Pattern(c.oldSize, 'o')) == path);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        ASSERT_EQ(lchown(path.c_str(), owner, c.asNobody ? kNoGroup : kKeep), 0);
+        if (c.prepare && !c.prepare(path)) {
+            std::printf("[  SKIPPED ] %s: the file system refused the attribute (%s)\n", c.name, strerror(errno));
+            continue;
+        }
+        const std::string second = folder + "/second";
+        if (c.links == 2) {
+            ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+        }
+        const std::string path2 = folder + "/out.hex";
+        if (c.secondOutput) {
+            dir.Write(path2.substr(dir.Path().size() + 1), Pattern(c.oldSize, 'p'));
+            ASSERT_EQ(link(path2.c_str(), (folder + "/second.hex").c_str()), 0);
+        }
+        const std::string victim = dir.Write("victim" + std::to_string(n), "another user's file");
+        const Older before = LookOlder(path);
+        const Older before2 = LookOlder(path2);
+        const Older victimBefore = LookOlder(victim);
+        const int entries = CountEntries(folder);
+        const std::string bytes = Pattern(c.newSize, 'n');
+
+        Outcome out;
+        if (c.trouble == Trouble::Killed) {
+            out = KillDuringTheCopy(path, second, bytes);
+        } else {
+            int status = 0;
+            const std::string text = InChild(
+                c.asNobody,
+                [&](int fd) {
+                    if (c.trouble == Trouble::ModesRefused &&
+                        !RefuseSystemCalls({SYS_fchmod, SYS_fchmodat, SYS_fchmodat2}, EPERM))
+                        return 98;
+                    if (c.trouble == Trouble::FullDiskNoFallocate && !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
+                        return 98;
+                    CRunOutput first, next;
+                    if (!first.Create(path) || !WriteAll(first, bytes) || !first.Close())
+                        return 2;
+                    if (c.secondOutput &&
+                        (!next.Create(path2) || !WriteAll(next, Pattern(c.oldSize / 2, 'm')) || !next.Close()))
+                        return 3;
+                    if (c.trouble == Trouble::FullDisk || c.trouble == Trouble::FullDiskNoFallocate) {
+                        const rlim_t size = (c.oldSize + c.newSize) / 2;
+                        const rlimit limit{size, size};
+                        signal(SIGXFSZ, SIG_IGN);
+                        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                            return 4;
+                    }
+                    if (c.trouble == Trouble::Swapped && (link(victim.c_str(), (path + ".swap").c_str()) != 0 ||
+                                                          rename((path + ".swap").c_str(), path.c_str()) != 0))
+                        return 5;
+                    CRunOutput* failed = CommitInOrder({&first, c.secondOutput ? &next : nullptr});
+                    Send(fd, std::string(1, failed ? '0' : '1') + (failed ? failed->ErrorText() : ""));
+                    return 0;
+                },
+                &status);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
+                std::printf("[  SKIPPED ] %s: system call filters are refused here\n", c.name);
+                continue;
+            }
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) << status << text;
+            out.created = true;
+            out.committed = text[0] == '1';
+            out.error = text.substr(1);
+        }
+
+        const std::string kept = KeptNameIn(folder, "out.b64");
+        if (c.trouble == Trouble::Killed) {
+            ASSERT_EQ(out.error, "");
+            EXPECT_FALSE(kept.empty()) << "the new output, whole under a name of its own";
+            EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
+            EXPECT_EQ(CountEntries(folder), entries + 1);
+        } else if (*c.reason) {
+            EXPECT_FALSE(out.committed);
+            EXPECT_EQ(out.error, "Error writing file " + path + ": " + c.reason +
+                                     "; the older file is unchanged; the finished data is in " + kept);
+            EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
+            ExpectUnchanged(c.trouble == Trouble::Swapped ? victimBefore : before,
+                            c.trouble == Trouble::Swapped ? victim : path);
+            ExpectUnchanged(before, second);
+            if (c.trouble != Trouble::Swapped) {
+                EXPECT_EQ(Look(path).st.st_nlink, 2u);
+            }
+            if (c.secondOutput) {
+                ExpectUnchanged(before2, path2);
+                EXPECT_EQ(KeptNameIn(folder, "out.hex"), "") << "the second output is dropped, not kept";
+            }
+            EXPECT_EQ(CountEntries(folder), entries + 1);
+        } else {
+            EXPECT_TRUE(out.committed) << out.error;
+            const Older after = LookOlder(path);
+            EXPECT_TRUE(after.node.bytes == bytes);
+            EXPECT_EQ(after.node.st.st_mode, before.node.st.st_mode);
+            EXPECT_EQ(after.node.st.st_uid, before.node.st.st_uid);
+            EXPECT_EQ(after.attributes, before.attributes);
+            EXPECT_EQ(CountEntries(folder), entries) << "nothing left beside the output";
+        }
+    }
 }
 
 } // namespace
