@@ -404,6 +404,8 @@ void RunCipherJob(const CipherJobSettings& settings, CInputSource& source, ICiph
     // The page's own status texts and progress count rows, not items.
     run.SetItemStatus(false);
     run.SetItemProgress(CItemRun::ItemProgress::Off);
+    // After a Cancel the rest of a list is still opened in turn, so a file that cannot be read is still told.
+    run.SetOpenRestAfterCancel(true);
     if (!run.Prepare())
         return;
     report.ResetRows();

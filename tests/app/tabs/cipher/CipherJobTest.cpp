@@ -463,6 +463,32 @@ TEST(CipherJob, AnItemStopsAtItsFirstOutputThatCannotBePutInPlace)
     }
 }
 
+// A Cancel in a list: nothing more is encrypted, but the files after it are still opened in turn, so one that
+// cannot be opened is still reported; the files written before the Cancel stay.
+TEST(CipherJob, ACancelInAListStillReportsTheFilesAfterItThatCannotBeOpened)
+{
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", kPlain);
+    const std::string b = dir.Write("b.txt", kOther);
+    const std::string c = dir.Write("c.txt", kOther);
+    const std::string gone = dir.File("gone.txt");
+    RecordingReport report;
+    report.onStatus = [&report](const std::string& text) {
+        if (text == "Generating AES for b.txt...")
+            report.cancel.Set();
+    };
+    RunJob(AesSettings(CipherModeId::CBC, CipherDirection::Encrypt), InputType_FileList,
+           a + ";" + b + ";" + gone + ";" + c, report);
+
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt.AES.CBC.bin")), Bytes(kCbcOfPlain));
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::vector<std::string>{"a.txt", "a.txt.AES.CBC.bin", "a.txt.AES.CBC.hex", "b.txt", "c.txt"}));
+    EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Generating AES for c.txt..."), 0);
+    EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+    ASSERT_FALSE(report.messages.empty());
+    EXPECT_NE(report.messages.front().find(gone), std::string::npos) << report.messages.front();
+}
+
 TEST(CipherJob, InputsOfOneNameGetDistinctOutputsInOneFolder)
 {
     TempDir in;
