@@ -37,8 +37,10 @@ constexpr std::size_t kMarkedBytes = 8 * 1024;
 constexpr std::size_t kMarkUnits = 2048;
 // Change events carry at most this much of the text: a screen reader asks for what it reads.
 constexpr std::size_t kEventUnits = 64 * 1024;
-// A word or sentence is looked for this many units around the point.
-constexpr std::size_t kSegmentUnits = 4096;
+// Words and sentences are looked for in windows of this many units; a boundary counts only where the window has at
+// least kContextUnits on either side of it (the rules look a few characters around a break) or ends with the line.
+constexpr std::size_t kSegmentUnits = 1024;
+constexpr std::size_t kContextUnits = 64;
 
 constexpr std::size_t kIntMax = std::size_t(std::numeric_limits<int>::max());
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -107,6 +109,19 @@ std::size_t SkipUnits(std::string_view text, std::size_t from, std::size_t end, 
     if (skipped)
         *skipped = done;
     return p;
+}
+
+/** ASCII letters and digits: no word or sentence break falls between two of them. */
+bool Joined(char c)
+{
+    const auto lower = static_cast<unsigned char>(c | 0x20);
+    return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+}
+
+/** A boundary that starts or ends a word (or sentence), not one between two marks or spaces. */
+bool ItemBoundary(const QTextBoundaryFinder& finder)
+{
+    return finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
 }
 
 void Append(QString& s, char32_t c)
@@ -529,22 +544,67 @@ QString TextView::Decoded(std::size_t from, std::size_t to) const
 std::pair<std::size_t, std::size_t> TextView::SegmentAt(std::size_t byte, int boundaryType) const
 {
     const std::size_t line = LineOf(byte);
-    const std::size_t unit = UnitOf(line, byte);
-    const Pos from = Locate(line, unit > kSegmentUnits ? unit - kSegmentUnits : 0);
-    const Pos to = Locate(line, unit + kSegmentUnits);
-    const QString text = Decoded(from.byte, to.byte);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::BoundaryType(boundaryType), text);
-    const qsizetype at = qsizetype(unit - from.unit);
-    finder.setPosition(at);
-    qsizetype start = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
-    finder.setPosition(at);
-    qsizetype end = finder.toNextBoundary();
-    if (start < 0)
-        start = 0;
-    if (end < 0)
-        end = text.size();
-    return {SkipUnits(m_text, from.byte, to.byte, std::size_t(start)),
-            SkipUnits(m_text, from.byte, to.byte, std::size_t(end))};
+    return {SegmentStart(line, byte, boundaryType), SegmentEnd(line, byte, boundaryType)};
+}
+
+std::size_t TextView::SegmentStart(std::size_t line, std::size_t byte, int boundaryType) const
+{
+    const std::size_t first = LineStart(line);
+    const std::size_t end = LineEnd(line);
+    // A run of ASCII letters and digits (a hex or Base64 result) holds no break: it is passed over on the bytes.
+    while (byte > first && byte < end && Joined(m_text[byte - 1]) && Joined(m_text[byte]))
+        --byte;
+    // No segment starts after byte; the windows go back from it until one does.
+    std::size_t unit = UnitOf(line, byte);
+    for (;;) {
+        const Pos from = Locate(line, unit > kSegmentUnits ? unit - kSegmentUnits : 0);
+        const std::size_t to = SkipUnits(m_text, byte, end, kContextUnits);
+        const QString text = Decoded(from.byte, to);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::BoundaryType(boundaryType), text);
+        finder.setPosition(qsizetype(unit - from.unit));
+        const qsizetype trusted = from.unit == 0 ? 0 : qsizetype(kContextUnits);
+        for (qsizetype at = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary(); at >= trusted;
+             at = finder.toPreviousBoundary()) {
+            if (at == 0 && from.unit == 0)
+                return first;
+            if (ItemBoundary(finder))
+                return SkipUnits(m_text, from.byte, to, std::size_t(at));
+        }
+        if (from.unit == 0)
+            return first;
+        std::size_t skipped = 0;
+        byte = SkipUnits(m_text, from.byte, end, kContextUnits, &skipped);
+        unit = from.unit + skipped;
+    }
+}
+
+std::size_t TextView::SegmentEnd(std::size_t line, std::size_t byte, int boundaryType) const
+{
+    const std::size_t end = LineEnd(line);
+    while (byte + 1 < end && Joined(m_text[byte]) && Joined(m_text[byte + 1]))
+        ++byte;
+    // No segment ends before byte or at it; the windows go on from it until one does.
+    std::size_t unit = UnitOf(line, byte);
+    for (;;) {
+        const Pos from = Locate(line, unit > kContextUnits ? unit - kContextUnits : 0);
+        std::size_t ahead = 0;
+        const std::size_t to = SkipUnits(m_text, byte, end, kSegmentUnits, &ahead);
+        const QString text = Decoded(from.byte, to);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::BoundaryType(boundaryType), text);
+        finder.setPosition(qsizetype(unit - from.unit));
+        const qsizetype trusted = to == end ? text.size() : text.size() - qsizetype(kContextUnits);
+        for (qsizetype at = finder.toNextBoundary(); at >= 0 && at <= trusted; at = finder.toNextBoundary()) {
+            if (at == text.size())
+                return end;
+            if (ItemBoundary(finder))
+                return SkipUnits(m_text, from.byte, to, std::size_t(at));
+        }
+        if (to == end)
+            return end;
+        std::size_t skipped = 0;
+        byte = SkipUnits(m_text, byte, to, ahead - kContextUnits, &skipped);
+        unit += skipped;
+    }
 }
 
 int TextView::UnitsPerRow() const

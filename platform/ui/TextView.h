@@ -128,8 +128,14 @@ private:
     const std::vector<Mark>& Marks(std::size_t line) const;
     /** The bytes [from, to) as drawn. */
     QString Decoded(std::size_t from, std::size_t to) const;
-    /** The word (or sentence) around the character at byte, as bytes [first, second). */
+    /**
+     * The word (or sentence) around the character at byte, as bytes [first, second): from the last boundary that
+     * starts or ends one (QTextBoundaryFinder's items) to the next, within the line; the gap between two words is a
+     * segment too. Found on windows of the line, however long the word.
+     */
     std::pair<std::size_t, std::size_t> SegmentAt(std::size_t byte, int boundaryType) const;
+    std::size_t SegmentStart(std::size_t line, std::size_t byte, int boundaryType) const;
+    std::size_t SegmentEnd(std::size_t line, std::size_t byte, int boundaryType) const;
     void LayOut(QTextLayout& layout) const;
     int RowHeight() const;
     int Margin() const { return 4; }

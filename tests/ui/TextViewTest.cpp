@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the clipboard
-// and the PRIMARY selection, what a screen reader reads of it, long lines, bytes that are not UTF-8, and a large
-// text held once.
+// and the PRIMARY selection, what a screen reader reads of it, long lines and long words, bytes that are not UTF-8,
+// and a large text held once.
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/ui/Clipboard.h"
@@ -18,9 +18,43 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tessarin::test {
 namespace {
+
+/**
+ * Qt's own reading of a text through an accessible interface (its default word and sentence answers, which run
+ * QTextBoundaryFinder over the whole text): the truth the view's windows must agree with.
+ */
+class WholeText final : public QAccessibleTextInterface
+{
+public:
+    explicit WholeText(QString text) : m_text(std::move(text)) {}
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return m_text.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(m_text.size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        return {};
+    }
+
+private:
+    QString m_text;
+};
 
 enum : int
 {
@@ -375,6 +409,92 @@ TEST_F(TextViewInDialog, BytesThatAreNotUtf8AreSelectedAsDrawn)
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_view)->textInterface();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(0, text->characterCount()), shown);
+    }
+}
+
+TEST_F(TextViewInDialog, AWordIsWholeAtEachOfItsOffsetsHoweverLongAndTheNextWordIsPastIt)
+{
+    std::string hex;
+    while (hex.size() < 100'000)
+        hex += "0123456789abcdef";
+    hex.resize(100'000);
+    struct Around
+    {
+        int offset;
+        int afterStart, afterEnd;   // the word after it, -1 for none
+        int beforeStart, beforeEnd; // the word before it
+    };
+    struct Case
+    {
+        std::string text; // one line
+        std::vector<int> offsets;
+        std::vector<Around> around;
+    };
+    const Case cases[] = {
+        // A hex result without a space: one word, whichever offset is asked.
+        {hex + " next",
+         {0, 1, 1023, 1024, 1025, 4095, 4096, 5120, 8192, 50'000, 99'999, 100'000, 100'001, 100'004},
+         {{0, 100'000, 100'001, -1, -1},
+          {1024, 100'000, 100'001, -1, -1},
+          {99'999, 100'000, 100'001, -1, -1},
+          {100'000, 100'001, 100'005, 0, 100'000},
+          {100'003, -1, -1, 100'000, 100'001}}},
+        // Base64's marks end its words; marks, padding and spaces in a row are one gap.
+        {std::string(60'000, 'A') + "+/" + std::string(40'000, 'b') + "== z",
+         {0, 4096, 59'999, 60'000, 60'001, 60'002, 70'000, 100'001, 100'002, 100'003, 100'004, 100'005},
+         {{30'000, 60'000, 60'002, -1, -1},
+          {60'001, 60'002, 100'002, 0, 60'000},
+          {80'000, 100'002, 100'005, 60'000, 60'002}}},
+        // Letters beyond ASCII are found on the windows, not passed over on the bytes.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 30'000; ++i)
+                 s += "\xC3\xA9";
+             return s + " z";
+         }(),
+         {0, 1000, 1024, 1100, 29'999, 30'000, 30'001},
+         {{15'000, 30'000, 30'001, -1, -1}, {30'001, -1, -1, 30'000, 30'001}}},
+        {"QUJD+/ef== 3.14 can't x,,y  end.", {}, {{5, 6, 8, 0, 4}, {12, 15, 16, 8, 11}}},
+    };
+    for (const Case& c : cases) {
+        m_dialog.SetDlgItemText(kResult, c.text);
+        QAccessibleTextInterface* view = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+        const WholeText whole(QString::fromUtf8(c.text));
+        std::vector<int> offsets = c.offsets;
+        if (offsets.empty())
+            for (int i = 0; i < whole.characterCount(); ++i)
+                offsets.push_back(i);
+        for (const int offset : offsets) {
+            int start = -1, end = -1, wholeStart = -1, wholeEnd = -1;
+            const QString word = view->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+            whole.textAtOffset(offset, QAccessible::WordBoundary, &wholeStart, &wholeEnd);
+            EXPECT_EQ(std::pair(start, end), std::pair(wholeStart, wholeEnd))
+                << c.text.substr(0, 12) << " at " << offset;
+            EXPECT_EQ(word.size(), end - start);
+        }
+        for (const Around& a : c.around) {
+            int start = -1, end = -1;
+            view->textAfterOffset(a.offset, QAccessible::WordBoundary, &start, &end);
+            EXPECT_EQ(std::pair(start, end), std::pair(a.afterStart, a.afterEnd)) << "after " << a.offset;
+            view->textBeforeOffset(a.offset, QAccessible::WordBoundary, &start, &end);
+            EXPECT_EQ(std::pair(start, end), std::pair(a.beforeStart, a.beforeEnd)) << "before " << a.offset;
+        }
+    }
+
+    // The toolkit's own read-only box takes the hex result for one word too.
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setPlainText(QString::fromLatin1(hex));
+    QAccessibleTextInterface* own = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+    ASSERT_NE(own, nullptr);
+    m_dialog.SetDlgItemText(kResult, hex);
+    QAccessibleTextInterface* view = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+    for (const int offset : {0, 1024, 4096, 99'999}) {
+        int start = -1, end = -1, ownStart = -1, ownEnd = -1;
+        view->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+        own->textAtOffset(offset, QAccessible::WordBoundary, &ownStart, &ownEnd);
+        EXPECT_EQ(std::pair(ownStart, ownEnd), std::pair(0, 100'000));
+        EXPECT_EQ(std::pair(start, end), std::pair(ownStart, ownEnd)) << offset;
     }
 }
 
