@@ -35,7 +35,8 @@ constexpr std::size_t kMaxIndexed = std::numeric_limits<std::uint32_t>::max();
 // decoding the line from its start.
 constexpr std::size_t kMarkedBytes = 8 * 1024;
 constexpr std::size_t kMarkUnits = 2048;
-// Change events carry at most this much of the text: a screen reader asks for what it reads.
+// A change event carries at most this much of the text: a larger change goes in several, so that no message to a
+// screen reader grows with the text.
 constexpr std::size_t kEventUnits = 64 * 1024;
 // Words and sentences are looked for in windows of this many units; a boundary counts only where the window has at
 // least kContextUnits on either side of it (the rules look a few characters around a break) or ends with the line.
@@ -364,8 +365,11 @@ TextView::~TextView() = default;
 
 void TextView::SetText(std::string text)
 {
-    const bool announce = AccessibilityWatching();
+    // Events reach screen readers only while the platform's accessibility is on; else nothing is prepared.
+    const bool announce = QAccessible::isActive();
     const std::size_t removed = announce ? CharacterCount() : 0;
+    const bool caretMoves = m_cursor != 0;
+    const bool hadSelection = HasSelection();
     m_text = std::move(text);
     m_lines.clear();
     m_lines.push_back(0);
@@ -392,21 +396,49 @@ void TextView::SetText(std::string text)
     horizontalScrollBar()->setValue(0);
     Measure();
     if (announce) {
-        // The texts a change event carries are cut short: they only tell what changed where.
-        const QString gone(int(std::min(removed, kEventUnits)), QLatin1Char(' '));
-        const QString added = Decoded(0, ByteOfOffset(kEventUnits));
-        if (gone.isEmpty() && !added.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, 0, added);
+        AnnounceText(removed);
+        if (hadSelection) {
+            QAccessibleTextSelectionEvent event(this, 0, 0);
             QAccessible::updateAccessibility(&event);
-        } else if (!gone.isEmpty() && added.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, 0, gone);
-            QAccessible::updateAccessibility(&event);
-        } else if (!gone.isEmpty()) {
-            QAccessibleTextUpdateEvent event(this, 0, gone, added);
+        }
+        if (caretMoves) {
+            QAccessibleTextCursorEvent event(this, 0);
             QAccessible::updateAccessibility(&event);
         }
     }
     emit textChanged();
+}
+
+void TextView::AnnounceText(std::size_t removed)
+{
+    // Each event tells the true lengths and the new text itself (the removed one as spaces, as the toolkit's own
+    // boxes do), so that a client that keeps a copy of the text stays exact; a change of more than kEventUnits goes
+    // in several events, removals first, so that none grows with the text.
+    const std::size_t count = std::min(CharacterCount(), kIntMax);
+    removed = std::min(removed, kIntMax);
+    const QString spaces(qsizetype(std::min(removed, kEventUnits)), QLatin1Char(' '));
+    if (removed > 0 && count > 0 && removed <= kEventUnits && count <= kEventUnits) {
+        QAccessibleTextUpdateEvent event(this, 0, spaces, Decoded(0, m_text.size()));
+        event.setCursorPosition(0);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    for (std::size_t left = removed; left > 0;) {
+        const std::size_t units = std::min(left, kEventUnits);
+        QAccessibleTextRemoveEvent event(this, 0, units == kEventUnits ? spaces : spaces.left(qsizetype(units)));
+        event.setCursorPosition(0);
+        QAccessible::updateAccessibility(&event);
+        left -= units;
+    }
+    for (std::size_t offset = 0, byte = 0; offset < count;) {
+        // Pieces end at a character's start: one may be a unit longer, never splitting a surrogate pair.
+        const std::size_t next = ByteOfOffset(offset + kEventUnits);
+        QAccessibleTextInsertEvent event(this, int(offset), Decoded(byte, next));
+        event.setCursorPosition(0);
+        QAccessible::updateAccessibility(&event);
+        offset += std::size_t(event.textInserted().size());
+        byte = next;
+    }
 }
 
 void TextView::Measure()
@@ -531,13 +563,30 @@ std::size_t TextView::LineUnits(std::size_t line) const
 
 QString TextView::Decoded(std::size_t from, std::size_t to) const
 {
-    QString s;
-    s.reserve(qsizetype(to > from ? to - from : 0));
+    // No more units than bytes, and one more for a character that runs past to: the string is sized once.
+    QString s(qsizetype(to > from ? to - from + 1 : 0), Qt::Uninitialized);
+    char16_t* const first = reinterpret_cast<char16_t*>(s.data());
+    char16_t* out = first;
+    const char* const data = m_text.data();
     for (std::size_t p = from; p < to;) {
+        // A run of ASCII is widened in one loop.
+        std::size_t ascii = p;
+        while (to - ascii >= 8 && AsciiBlock(data + ascii))
+            ascii += 8;
+        for (; p < ascii; ++p)
+            *out++ = char16_t(static_cast<unsigned char>(data[p]));
+        if (p >= to)
+            break;
         char32_t c;
         p = NextChar(m_text, p, c);
-        Append(s, c);
+        if (c > 0xFFFF) {
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+        } else {
+            *out++ = char16_t(c);
+        }
     }
+    s.truncate(out - first);
     return s;
 }
 
@@ -811,12 +860,16 @@ std::size_t TextView::OffsetAt(const QPoint& point, bool onCharacter) const
 
 void TextView::Select(std::size_t anchor, std::size_t cursor)
 {
+    anchor = std::min(anchor, m_text.size());
+    cursor = std::min(cursor, m_text.size());
     if (anchor == m_anchor && cursor == m_cursor)
         return;
-    m_anchor = std::min(anchor, m_text.size());
-    m_cursor = std::min(cursor, m_text.size());
+    const std::size_t oldAnchor = m_anchor;
+    const std::size_t oldCursor = m_cursor;
+    m_anchor = anchor;
+    m_cursor = cursor;
     viewport()->update();
-    NotifySelection();
+    AnnounceSelection(oldAnchor, oldCursor);
 }
 
 void TextView::MoveCursorTo(std::size_t offset, bool keepAnchor)
@@ -852,16 +905,10 @@ void TextView::OfferSelection() const
         SetPrimarySelection(Decoded(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor)));
 }
 
-bool TextView::AccessibilityWatching() const
-{
-    return m_textRead || QAccessible::isActive();
-}
-
 void TextView::EnsureOffsets() const
 {
     if (!m_lineOffsets.empty())
         return;
-    m_textRead = true;
     m_lineOffsets.reserve(m_lines.size() + 1);
     std::uint64_t offset = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -900,17 +947,26 @@ std::size_t TextView::OffsetOfByte(std::size_t byte) const
     return m_lineOffsets[line] + units;
 }
 
-void TextView::NotifySelection() const
+void TextView::AnnounceSelection(std::size_t oldAnchor, std::size_t oldCursor) const
 {
-    if (!AccessibilityWatching())
+    if (!QAccessible::isActive())
         return;
-    const int from = int(std::min<std::size_t>(OffsetOfByte(std::min(m_anchor, m_cursor)), kIntMax));
-    const int to = int(std::min<std::size_t>(OffsetOfByte(std::max(m_anchor, m_cursor)), kIntMax));
+    const auto offset = [this](std::size_t byte) { return int(std::min(OffsetOfByte(byte), kIntMax)); };
     auto* self = const_cast<TextView*>(this);
-    QAccessibleTextSelectionEvent selection(self, from, to);
-    QAccessible::updateAccessibility(&selection);
-    QAccessibleTextCursorEvent cursor(self, int(std::min<std::size_t>(OffsetOfByte(m_cursor), kIntMax)));
-    QAccessible::updateAccessibility(&cursor);
+    const int cursor = offset(m_cursor);
+    const std::size_t from = std::min(m_anchor, m_cursor);
+    const std::size_t to = std::max(m_anchor, m_cursor);
+    const bool had = oldAnchor != oldCursor;
+    if ((had || HasSelection()) && (std::min(oldAnchor, oldCursor) != from || std::max(oldAnchor, oldCursor) != to)) {
+        QAccessibleTextSelectionEvent selection(self, HasSelection() ? offset(from) : cursor,
+                                                HasSelection() ? offset(to) : cursor);
+        selection.setCursorPosition(cursor);
+        QAccessible::updateAccessibility(&selection);
+    }
+    if (oldCursor != m_cursor) {
+        QAccessibleTextCursorEvent moved(self, cursor);
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 bool TextView::event(QEvent* event)

@@ -28,7 +28,8 @@ class TextViewAccessible;
  * selection. Without wrapping a line scrolls sideways and a line longer than kRowUnits goes on in the next
  * rows; with wrapping a line is cut into rows of a fixed number of characters, as many as fit the width at the
  * widest character the text uses (at the widest ASCII one when it has others). Screen readers read it through
- * an accessible text interface that maps offsets line by line.
+ * an accessible text interface that maps offsets line by line, and are told of each change of the text, the caret
+ * and the selection.
  */
 class TextView final : public QAbstractScrollArea
 {
@@ -154,12 +155,14 @@ private:
     int FittingUnits() const;
 
     // For the accessible interface: offsets are UTF-16 units of the whole text as drawn, line ends included.
-    bool AccessibilityWatching() const;
     void EnsureOffsets() const;
     std::size_t CharacterCount() const;
     std::size_t ByteOfOffset(std::size_t offset) const;
     std::size_t OffsetOfByte(std::size_t byte) const;
-    void NotifySelection() const;
+    /** Tells screen readers that a text of removed units was replaced by the present one. */
+    void AnnounceText(std::size_t removed);
+    /** Tells screen readers of a moved caret and a changed selection. */
+    void AnnounceSelection(std::size_t oldAnchor, std::size_t oldCursor) const;
 
     std::string m_text;
     std::vector<std::uint32_t> m_lines;    // start offsets of the lines
@@ -175,9 +178,6 @@ private:
     mutable std::unordered_map<std::size_t, std::vector<Mark>> m_marks;
     // Made on the first accessible query: the offset of each line's start, then the character count.
     mutable std::vector<std::uint32_t> m_lineOffsets;
-    // A client read the text through the accessible interface (interfaces are made for any widget shown):
-    // changes are announced from then on, as they are while the platform's accessibility is on.
-    mutable bool m_textRead = false;
     std::size_t m_anchor = 0;
     std::size_t m_cursor = 0;
     bool m_dragging = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the clipboard
-// and the PRIMARY selection, what a screen reader reads of it, long lines and long words, bytes that are not UTF-8,
-// and a large text held once.
+// and the PRIMARY selection, what a screen reader reads of it and is told, long lines and long words, bytes that are
+// not UTF-8, and a large text held once.
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/ui/Clipboard.h"
@@ -20,8 +20,111 @@
 #include <string>
 #include <vector>
 
+// Qt delivers accessibility events (to the update handler too) only while the platform's accessibility is on, and the
+// offscreen platform never turns it on. Qt's own tests switch it on through the platform integration; these are the
+// three members of that exported private interface that the switch calls.
+class QPlatformAccessibility
+{
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration
+{
+public:
+    QPlatformAccessibility* accessibility() const;
+};
+class QGuiApplicationPrivate
+{
+public:
+    static QPlatformIntegration* platform_integration;
+};
+
 namespace tessarin::test {
 namespace {
+
+/** An accessibility event sent for one object, as a screen reader's bridge reads it. */
+struct SentEvent
+{
+    QAccessible::Event type{};
+    int position = -1; // of a change
+    QString removed;
+    QString inserted;
+    int cursor = -1; // of a caret or selection event
+    int selectionStart = -1;
+    int selectionEnd = -1;
+};
+
+/** Turns Qt's accessibility on and records the events sent for one object while it lives. */
+class AccessibleEvents
+{
+public:
+    explicit AccessibleEvents(QObject* object)
+    {
+        s_object = object;
+        s_events = &m_events;
+        m_previous = QAccessible::installUpdateHandler(&Record);
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+    }
+    ~AccessibleEvents()
+    {
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_events = nullptr;
+    }
+    AccessibleEvents(const AccessibleEvents&) = delete;
+    AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+
+    bool Active() const { return QAccessible::isActive(); }
+    std::vector<SentEvent> Take() { return std::exchange(m_events, {}); }
+
+private:
+    static void Record(QAccessibleEvent* event)
+    {
+        if (!s_events || event->object() != s_object)
+            return;
+        SentEvent sent;
+        sent.type = event->type();
+        switch (event->type()) {
+        case QAccessible::TextInserted: {
+            auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+            sent.position = e->changePosition();
+            sent.inserted = e->textInserted();
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+            sent.position = e->changePosition();
+            sent.removed = e->textRemoved();
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+            sent.position = e->changePosition();
+            sent.removed = e->textRemoved();
+            sent.inserted = e->textInserted();
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            sent.cursor = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+            break;
+        case QAccessible::TextSelectionChanged: {
+            auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+            sent.cursor = e->cursorPosition();
+            sent.selectionStart = e->selectionStart();
+            sent.selectionEnd = e->selectionEnd();
+            break;
+        }
+        default:
+            return;
+        }
+        s_events->push_back(sent);
+    }
+
+    static inline QObject* s_object = nullptr;
+    static inline std::vector<SentEvent>* s_events = nullptr;
+    std::vector<SentEvent> m_events;
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
 
 /**
  * Qt's own reading of a text through an accessible interface (its default word and sentence answers, which run
@@ -409,6 +512,52 @@ TEST_F(TextViewInDialog, BytesThatAreNotUtf8AreSelectedAsDrawn)
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_view)->textInterface();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(0, text->characterCount()), shown);
+    }
+}
+
+TEST_F(TextViewInDialog, ScreenReadersAreToldEachChangeOfTheTextWhole)
+{
+    // A result of 300,070 characters with a character beyond the BMP on each line, as one page shows it.
+    const std::string line = "0123456789abcdef \xE2\x82\xAC \xF0\x9F\x94\x91\r\n";
+    std::string large;
+    while (large.size() < 300'000)
+        large += line;
+    large.resize(large.size() - line.size());
+    large += std::string(std::size_t(300'070 - QString::fromUtf8(large).size()), 'x');
+    // One unit more than an event's share, a surrogate pair across the share's end.
+    const std::string straddling = std::string(65'535, 'a') + "\xF0\x9F\x94\x91" + "b";
+    const std::string texts[] = {large, "short", "", "", straddling, "x"};
+
+    m_view->show();
+    AccessibleEvents events(m_view);
+    ASSERT_TRUE(events.Active());
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+    // A client that keeps a copy of the text (as braille display drivers do) follows the events.
+    QString copy = text->text(0, text->characterCount());
+    for (const std::string& next : texts) {
+        const QString expected = QString::fromUtf8(next); // Qt's own decoding: the true lengths
+        const QString before = copy;
+        events.Take();
+        m_dialog.SetDlgItemText(kResult, next);
+        qsizetype removed = 0, inserted = 0;
+        for (const SentEvent& e : events.Take()) {
+            if (e.type != QAccessible::TextInserted && e.type != QAccessible::TextRemoved &&
+                e.type != QAccessible::TextUpdated)
+                continue;
+            ASSERT_GE(e.position, 0);
+            ASSERT_LE(e.position + e.removed.size(), copy.size());
+            // No event carries more than a share of the text, whatever its size.
+            EXPECT_LE(e.removed.size(), 65'537);
+            EXPECT_LE(e.inserted.size(), 65'537);
+            copy.remove(e.position, e.removed.size());
+            copy.insert(e.position, e.inserted);
+            removed += e.removed.size();
+            inserted += e.inserted.size();
+        }
+        EXPECT_EQ(removed, before.size()) << next.size();
+        EXPECT_EQ(inserted, expected.size()) << next.size();
+        EXPECT_TRUE(copy == expected) << "the copy has " << copy.size() << " units, the text " << expected.size();
+        EXPECT_EQ(text->characterCount(), expected.size());
     }
 }
 
