@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -119,6 +120,11 @@ bool Joined(char c)
     return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
 }
 
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 /** A boundary that starts or ends a word (or sentence), not one between two marks or spaces. */
 bool ItemBoundary(const QTextBoundaryFinder& finder)
 {
@@ -206,7 +212,12 @@ public:
             View()->Select(Byte(startOffset), Byte(endOffset));
     }
     int cursorPosition() const override { return Offset(View()->m_cursor); }
-    void setCursorPosition(int position) override { View()->MoveCursorTo(Byte(position), false); }
+    void setCursorPosition(int position) override
+    {
+        View()->m_caretX = -1;
+        View()->MoveCursorTo(Byte(position), false);
+        View()->ShowCaret();
+    }
     QString text(int startOffset, int endOffset) const override
     {
         if (endOffset < 0 || endOffset > characterCount())
@@ -383,6 +394,7 @@ void TextView::SetText(std::string text)
     }
     m_lines.shrink_to_fit();
     m_anchor = m_cursor = 0;
+    m_caretX = -1;
     m_dragging = false;
     m_usedKnown = false;
     m_marks.clear();
@@ -806,6 +818,8 @@ void TextView::paintEvent(QPaintEvent*)
     const std::size_t selStart = std::min(m_anchor, m_cursor);
     const std::size_t selEnd = std::max(m_anchor, m_cursor);
     painter.setPen(pal.color(QPalette::Text));
+    // The caret shows while the box has the focus.
+    const std::size_t caretRow = hasFocus() ? RowOf(m_cursor) : std::numeric_limits<std::size_t>::max();
 
     int widest = m_widest;
     for (std::size_t r = first, y = Margin(); r < rows && int(y) < viewport()->height(); ++r, y += rowHeight) {
@@ -831,6 +845,10 @@ void TextView::paintEvent(QPaintEvent*)
             }
         }
         layout.draw(&painter, QPointF(x, qreal(y)), ranges);
+        if (r == caretRow)
+            layout.drawCursor(&painter, QPointF(x, qreal(y)),
+                              int(CountUnits(m_text, text.begin, std::min(m_cursor, text.end))),
+                              std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this)));
         widest =
             std::max(widest, int(layout.lineAt(0).naturalTextWidth()) + QFontMetrics(font()).horizontalAdvance(' '));
     }
@@ -992,37 +1010,166 @@ void TextView::keyPressEvent(QKeyEvent* event)
         Copy();
         return;
     }
-    QScrollBar* v = verticalScrollBar();
-    QScrollBar* h = horizontalScrollBar();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Without Shift an arrow ends a selection at its side, as in the other text boxes.
+    const bool collapse = !shift && !ctrl && HasSelection();
+    const int page = std::max(1, verticalScrollBar()->pageStep());
+    std::size_t target = m_cursor;
+    bool keepColumn = false;
     switch (event->key()) {
-    case Qt::Key_Up:
-        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return;
-    case Qt::Key_Down:
-        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return;
-    case Qt::Key_PageUp:
-        v->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return;
-    case Qt::Key_PageDown:
-        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return;
     case Qt::Key_Left:
-        h->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return;
+        target = collapse ? std::min(m_anchor, m_cursor)
+                 : ctrl   ? PreviousWordStart(m_cursor)
+                          : PreviousPosition(m_cursor);
+        break;
     case Qt::Key_Right:
-        h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return;
+        target = collapse ? std::max(m_anchor, m_cursor) : ctrl ? NextWordStart(m_cursor) : NextPosition(m_cursor);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        target = RowsAway(event->key() == Qt::Key_Up ? -1 : 1);
+        keepColumn = true;
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (ctrl) { // left to a tab control around the box
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        // The view moves by a page with the caret, which keeps its place on the screen.
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                                          : QAbstractSlider::SliderPageStepAdd);
+        target = RowsAway(event->key() == Qt::Key_PageUp ? -page : page);
+        keepColumn = true;
+        break;
     case Qt::Key_Home:
-        (ctrl ? v : h)->triggerAction(QAbstractSlider::SliderToMinimum);
-        return;
+        target = ctrl ? 0 : LineStart(LineOf(m_cursor));
+        break;
     case Qt::Key_End:
-        (ctrl ? v : h)->triggerAction(QAbstractSlider::SliderToMaximum);
-        return;
+        target = ctrl ? m_text.size() : LineEnd(LineOf(m_cursor));
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
+    if (!keepColumn)
+        m_caretX = -1;
+    MoveCursorTo(target, shift);
+    ShowCaret();
+    event->accept();
+}
+
+std::size_t TextView::PreviousPosition(std::size_t byte) const
+{
+    if (byte == 0)
+        return 0;
+    const std::size_t line = LineOf(byte);
+    if (byte <= LineStart(line))
+        return LineEnd(line - 1);
+    const std::size_t end = LineEnd(line);
+    if (byte > end)
+        return end;
+    // The character before starts one or two units back.
+    const std::size_t unit = UnitOf(line, byte);
+    std::size_t p = Locate(line, unit >= 2 ? unit - 2 : 0).byte;
+    for (;;) {
+        char32_t c;
+        const std::size_t next = NextChar(m_text, p, c);
+        if (next >= byte)
+            return p;
+        p = next;
+    }
+}
+
+std::size_t TextView::NextPosition(std::size_t byte) const
+{
+    const std::size_t line = LineOf(byte);
+    if (byte >= LineEnd(line))
+        return LineNext(line);
+    char32_t c;
+    return NextChar(m_text, byte, c);
+}
+
+std::size_t TextView::NextWordStart(std::size_t byte) const
+{
+    const std::size_t line = LineOf(byte);
+    const std::size_t end = LineEnd(line);
+    if (byte >= end)
+        return LineNext(line);
+    byte = SegmentEnd(line, byte, int(QTextBoundaryFinder::Word));
+    // The spaces after a word are passed with it.
+    if (byte < end && Blank(m_text[byte]))
+        byte = SegmentEnd(line, byte, int(QTextBoundaryFinder::Word));
+    return byte;
+}
+
+std::size_t TextView::PreviousWordStart(std::size_t byte) const
+{
+    const std::size_t p = PreviousPosition(byte);
+    const std::size_t line = LineOf(p);
+    if (p >= LineEnd(line)) // from a line's start to the end of the line before
+        return p;
+    std::size_t start = SegmentStart(line, p, int(QTextBoundaryFinder::Word));
+    if (start > LineStart(line) && Blank(m_text[start]))
+        start = SegmentStart(line, PreviousPosition(start), int(QTextBoundaryFinder::Word));
+    return start;
+}
+
+std::size_t TextView::RowsAway(std::ptrdiff_t rows)
+{
+    if (m_caretX < 0)
+        m_caretX = CaretX();
+    const std::size_t row = RowOf(m_cursor);
+    const std::size_t last = RowCount() - 1;
+    const std::size_t distance = std::size_t(rows < 0 ? -rows : rows);
+    const std::size_t target = rows < 0 ? (row > distance ? row - distance : 0) : std::min(last, row + distance);
+    if (target == row)
+        return m_cursor;
+    const Row at = RowAt(target);
+    const RowText text = TextOfRow(at);
+    QTextLayout layout(text.text);
+    LayOut(layout);
+    const int unit = layout.lineAt(0).xToCursor(m_caretX, QTextLine::CursorBetweenCharacters);
+    const std::size_t byte = SkipUnits(m_text, text.begin, text.end, std::size_t(std::max(0, unit)));
+    // A row that does not end its line ends where the next row begins: the caret stays on this one.
+    if (byte >= text.end && text.end < LineEnd(at.line) && text.end > text.begin)
+        return PreviousPosition(text.end);
+    return byte;
+}
+
+int TextView::CaretX() const
+{
+    const RowText row = TextOfRow(RowAt(RowOf(m_cursor)));
+    QTextLayout layout(row.text);
+    LayOut(layout);
+    return int(layout.lineAt(0).cursorToX(int(CountUnits(m_text, row.begin, std::min(m_cursor, row.end)))));
+}
+
+void TextView::ShowCaret()
+{
+    const std::size_t row = RowOf(m_cursor);
+    QScrollBar* v = verticalScrollBar();
+    const std::size_t top = std::size_t(v->value());
+    const std::size_t visible = std::size_t(std::max(1, v->pageStep()));
+    if (row < top)
+        v->setValue(int(std::min(row, kIntMax)));
+    else if (row >= top + visible)
+        v->setValue(int(std::min(row - visible + 1, kIntMax)));
+    if (m_wrap)
+        return;
+    // The rows of a long line each start at the left: the caret's x in its row is where it is drawn.
+    const int x = CaretX();
+    const int room = x + QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    if (room > m_widest) {
+        m_widest = room;
+        UpdateScrollBars();
+    }
+    QScrollBar* h = horizontalScrollBar();
+    if (x < h->value())
+        h->setValue(x - h->pageStep() / 4);
+    else if (room > h->value() + h->pageStep())
+        h->setValue(room - h->pageStep());
 }
 
 void TextView::mousePressEvent(QMouseEvent* event)
@@ -1044,6 +1191,7 @@ void TextView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_sinceDoubleClick.invalidate();
+    m_caretX = -1;
     MoveCursorTo(OffsetAt(at), event->modifiers() & Qt::ShiftModifier);
     m_dragging = true;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the clipboard
-// and the PRIMARY selection, what a screen reader reads of it and is told, long lines and long words, bytes that are
-// not UTF-8, and a large text held once.
+// The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the caret, the
+// clipboard and the PRIMARY selection, what a screen reader reads of it and is told, long lines and long words, bytes
+// that are not UTF-8, and a large text held once.
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/ui/Clipboard.h"
@@ -305,29 +305,46 @@ TEST_F(TextViewInDialog, SelectAllAndCopyPutTheWholeTextOnTheClipboard)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text);
 }
 
-TEST_F(TextViewInDialog, KeysScrollAndLongLinesWrapOnlyWhenAsked)
+TEST_F(TextViewInDialog, PageKeysMoveTheCaretWithTheViewAndLongLinesWrapOnlyWhenAsked)
 {
+    // 200 lines of 309 units, their end included.
     std::string text;
     for (int i = 0; i < 200; ++i)
-        text += "line " + std::to_string(i) + std::string(300, 'x') + "\n";
+        text += "line " + std::to_string(100 + i) + std::string(300, 'x') + "\n";
     m_dialog.SetDlgItemText(kResult, text);
+    m_view->show();
     m_view->setFocus();
+    QAccessibleTextInterface* caret = QAccessible::queryAccessibleInterface(m_view)->textInterface();
     QScrollBar* v = m_view->verticalScrollBar();
     QScrollBar* h = m_view->horizontalScrollBar();
     ASSERT_GT(v->maximum(), 0);
     ASSERT_GT(h->maximum(), 0) << "unwrapped lines scroll sideways";
-    QTest::keyClick(m_view, Qt::Key_Down);
-    EXPECT_EQ(v->value(), 1);
-    QTest::keyClick(m_view, Qt::Key_PageDown);
-    EXPECT_EQ(v->value(), 1 + v->pageStep());
-    QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(v->value(), v->maximum());
-    QTest::keyClick(m_view, Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(v->value(), 0);
-    QTest::keyClick(m_view, Qt::Key_End);
-    EXPECT_EQ(h->value(), h->maximum());
-    QTest::keyClick(m_view, Qt::Key_Home);
-    EXPECT_EQ(h->value(), 0);
+    const int page = v->pageStep();
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int cursor;
+        int top;   // the first row shown
+        bool left; // scrolled fully to the left
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, {}, 309, 0, true},
+        {Qt::Key_PageDown, {}, 309 * (1 + page), page, true}, // the caret keeps its place on the screen
+        {Qt::Key_PageUp, {}, 309, 0, true},
+        {Qt::Key_End, Qt::ControlModifier, 200 * 309, v->maximum(), false}, // after the last line's end
+        {Qt::Key_Home, Qt::ControlModifier, 0, 0, true},
+        {Qt::Key_End, {}, 308, 0, false},
+        {Qt::Key_Home, {}, 0, 0, true},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(m_view, step.key, step.modifiers);
+        EXPECT_EQ(caret->cursorPosition(), step.cursor) << step.key;
+        EXPECT_EQ(v->value(), step.top) << step.key;
+        EXPECT_EQ(h->value() == 0, step.left) << step.key;
+        const QRect shown(m_view->viewport()->mapToGlobal(QPoint(0, 0)), m_view->viewport()->size());
+        EXPECT_TRUE(shown.contains(caret->characterRect(step.cursor).topLeft())) << step.key;
+    }
 
     // The box without AutoHScroll cuts one long line into rows.
     auto* wrapped = m_dialog.GetDlgItemAs<TextView>(kWrapped);
@@ -645,6 +662,117 @@ TEST_F(TextViewInDialog, AWordIsWholeAtEachOfItsOffsetsHoweverLongAndTheNextWord
         EXPECT_EQ(std::pair(ownStart, ownEnd), std::pair(0, 100'000));
         EXPECT_EQ(std::pair(start, end), std::pair(ownStart, ownEnd)) << offset;
     }
+}
+
+TEST_F(TextViewInDialog, KeysMoveACaretThatScreenReadersFollowToTheEndOfALongLine)
+{
+    // An 18,000-character line between short ones.
+    const std::string longLine = std::string(17'997, 'a') + "XYZ";
+    const std::string text = "alpha beta\r\ngamma\n" + longLine + "\nlast";
+    constexpr int kLong = 18;             // where the long line starts
+    constexpr int kLongEnd = 18 + 18'000; // and ends
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+        int cursor;
+        int selectionStart, selectionEnd; // -1: nothing selected
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Step steps[] = {
+        {Qt::Key_Right, {}, 1, 4, -1, -1},
+        {Qt::Key_End, {}, 1, 10, -1, -1},
+        {Qt::Key_Right, {}, 1, 12, -1, -1}, // past "\r\n" at once
+        {Qt::Key_Left, {}, 1, 10, -1, -1},
+        {Qt::Key_Down, {}, 1, 17, -1, -1}, // the column kept, within the shorter line
+        {Qt::Key_Home, {}, 1, 12, -1, -1},
+        {Qt::Key_Down, {}, 1, kLong, -1, -1},
+        {Qt::Key_End, {}, 1, kLongEnd, -1, -1},
+        {Qt::Key_Left, shift, 3, kLongEnd - 3, kLongEnd - 3, kLongEnd},
+        {Qt::Key_Home, shift, 1, kLong, kLong, kLongEnd},
+        {Qt::Key_Right, {}, 1, kLongEnd, -1, -1}, // an arrow ends a selection at its side
+        {Qt::Key_End, ctrl, 1, kLongEnd + 5, -1, -1},
+        {Qt::Key_Home, ctrl, 1, 0, -1, -1},
+        {Qt::Key_Up, {}, 1, 0, -1, -1}, // nowhere to go
+        {Qt::Key_Right, ctrl, 1, 6, -1, -1},
+        {Qt::Key_Right, ctrl, 2, 12, -1, -1},
+        {Qt::Key_Left, ctrl, 2, 6, -1, -1},
+        {Qt::Key_Right, shift | ctrl, 1, 10, 6, 10},
+        {Qt::Key_End, shift | ctrl, 1, kLongEnd + 5, 6, kLongEnd + 5},
+    };
+    QApplication::setActiveWindow(m_dialog.GetWindow());
+    for (const int id : {kResult, kWrapped}) {
+        auto* view = m_dialog.GetDlgItemAs<TextView>(id);
+        m_dialog.SetDlgItemText(id, text);
+        view->show();
+        view->setFocus();
+        ASSERT_TRUE(PumpUntil([&] { return view->hasFocus(); }));
+        QAccessibleTextInterface* caret = QAccessible::queryAccessibleInterface(view)->textInterface();
+        AccessibleEvents events(view);
+        const auto caretEvents = [&] {
+            std::vector<int> moves;
+            for (const SentEvent& e : events.Take())
+                if (e.type == QAccessible::TextCaretMoved)
+                    moves.push_back(e.cursor);
+            return moves;
+        };
+
+        // A click puts the caret where it is.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At("alpha beta", 3, 0));
+        EXPECT_EQ(caret->cursorPosition(), 3) << id;
+        EXPECT_EQ(caretEvents(), std::vector<int>{3}) << id;
+        for (const Step& step : steps) {
+            const int before = caret->cursorPosition();
+            int start = -1, end = -1;
+            for (int i = 0; i < step.times; ++i)
+                QTest::keyClick(view, step.key, step.modifiers);
+            const std::vector<int> moves = caretEvents();
+            EXPECT_EQ(caret->cursorPosition(), step.cursor) << id << " key " << step.key << " to " << step.cursor;
+            EXPECT_EQ(moves.empty() ? before : moves.back(), step.cursor) << id << " to " << step.cursor;
+            EXPECT_EQ(moves.size(), std::size_t(before == step.cursor ? 0 : step.times)) << id << " to " << step.cursor;
+            if (step.selectionStart < 0) {
+                EXPECT_EQ(caret->selectionCount(), 0) << id << " to " << step.cursor;
+            } else {
+                caret->selection(0, &start, &end);
+                EXPECT_EQ(std::pair(start, end), std::pair(step.selectionStart, step.selectionEnd)) << id;
+            }
+            // The view follows the caret.
+            const QRect shown(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+            const QRect at = caret->characterRect(step.cursor);
+            EXPECT_TRUE(shown.contains(at.topLeft()) && shown.contains(at.bottomLeft()))
+                << id << " caret at " << step.cursor << " drawn at " << at.x() << "," << at.y();
+        }
+        // What the keys selected is copied: here the whole long line after its start.
+        caret->setSelection(0, kLongEnd, kLong);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), longLine) << id;
+        EXPECT_EQ(events.Take().size(), 2u) << id << ": the selection and the caret";
+    }
+}
+
+TEST_F(TextViewInDialog, TheCaretShowsWhileTheBoxHasTheFocus)
+{
+    m_dialog.SetDlgItemText(kResult, "alpha\ngamma");
+    QApplication::setActiveWindow(m_dialog.GetWindow());
+    m_view->show();
+    m_view->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return m_view->hasFocus(); }));
+    QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+    const QRect rect = text->characterRect(11);
+    const QPoint at = m_view->viewport()->mapFromGlobal(rect.topLeft());
+    const QImage focused = m_view->viewport()->grab().toImage();
+    m_view->clearFocus();
+    const QImage unfocused = m_view->viewport()->grab().toImage();
+    // The caret is what differs: a line of the row's height at the end of the text.
+    int caret = 0, elsewhere = 0;
+    for (int x = 0; x < focused.width(); ++x)
+        for (int y = 0; y < focused.height(); ++y)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                ++(std::abs(x - at.x()) <= 1 && y >= at.y() && y < at.y() + rect.height() ? caret : elsewhere);
+    EXPECT_GE(caret, rect.height() / 2);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 } // namespace
