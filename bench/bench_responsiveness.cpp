@@ -3,9 +3,9 @@
 //
 // Through the real main window (offscreen): the longest gap of a 1 ms heartbeat timer on the GUI thread while
 // a 16 MiB file is ciphered into the Cipher page's list (its hex text in one cell) and while it is encoded into
-// the Base64 page's result box (read through its accessible interface, as a screen reader would), with the
-// process's peak memory growth over the run. Known answers: the cell is the hex of `openssl enc -aes-128-cbc`,
-// the box the text of `base64 -w 72`.
+// the Base64 page's result box (with accessibility on and the box read through its accessible interface, as with
+// a screen reader), with the process's peak memory growth over the run. Known answers: the cell is the hex of `openssl
+// enc -aes-128-cbc`, the box the text of `base64 -w 72`.
 //
 // At the engine level: a row over a 1 GiB (sparse) file whose input carries the run's cancel event, set after
 // 300 ms; the time from setting the event to the engine's return.
@@ -46,6 +46,25 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+// Qt sends accessibility events only while the platform's accessibility is on, which the offscreen platform never
+// turns on; its own tests switch it through the platform integration, of whose exported private interface these are
+// the members the switch calls.
+class QPlatformAccessibility
+{
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration
+{
+public:
+    QPlatformAccessibility* accessibility() const;
+};
+class QGuiApplicationPrivate
+{
+public:
+    static QPlatformIntegration* platform_integration;
+};
 
 namespace {
 
@@ -233,8 +252,11 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     CBase64Tab& page = w.dialog->Base64Tab();
     page.GetDlgItemAs<QAbstractButton>(IDC_BASE64_OUTPUT_BUFFER)->click();
     auto* box = page.GetDlgItemAs<tessarin::ui::TextView>(IDC_BASE64_RESULT);
-    // As with a screen reader: the box's text is read through its accessible interface, so the result's
-    // arrival is announced and its end read as soon as it is shown.
+    // As with a screen reader: the result's arrival is announced, and the box's text is read through its accessible
+    // interface, its end as soon as it is shown.
+    QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+    if (!QAccessible::isActive())
+        state.SkipWithError("accessibility stays off");
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
     text->characterCount();
     const auto read = [&] {
@@ -266,6 +288,7 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     else if (text->characterCount() != int(box->Text().size()) ||
              text->text(0, text->characterCount()).toStdString() != box->Text())
         state.SkipWithError("the box's accessible text is not its text");
+    QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
 }
 
 /** A 1 GiB file with no blocks on the disk: reads give zeros at page-cache speed. */

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -35,10 +36,13 @@ constexpr std::size_t kMaxIndexed = std::numeric_limits<std::uint32_t>::max();
 // decoding the line from its start.
 constexpr std::size_t kMarkedBytes = 8 * 1024;
 constexpr std::size_t kMarkUnits = 2048;
-// Change events carry at most this much of the text: a screen reader asks for what it reads.
+// A change event carries at most this much of the text: a larger change goes in several, so that no message to a
+// screen reader grows with the text.
 constexpr std::size_t kEventUnits = 64 * 1024;
-// A word or sentence is looked for this many units around the point.
-constexpr std::size_t kSegmentUnits = 4096;
+// Words and sentences are looked for in windows of this many units; a boundary counts only where the window has at
+// least kContextUnits on either side of it (the rules look a few characters around a break) or ends with the line.
+constexpr std::size_t kSegmentUnits = 1024;
+constexpr std::size_t kContextUnits = 64;
 
 constexpr std::size_t kIntMax = std::size_t(std::numeric_limits<int>::max());
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -107,6 +111,24 @@ std::size_t SkipUnits(std::string_view text, std::size_t from, std::size_t end, 
     if (skipped)
         *skipped = done;
     return p;
+}
+
+/** ASCII letters and digits: no word or sentence break falls between two of them. */
+bool Joined(char c)
+{
+    const auto lower = static_cast<unsigned char>(c | 0x20);
+    return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+}
+
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+/** A boundary that starts or ends a word (or sentence), not one between two marks or spaces. */
+bool ItemBoundary(const QTextBoundaryFinder& finder)
+{
+    return finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
 }
 
 void Append(QString& s, char32_t c)
@@ -190,7 +212,12 @@ public:
             View()->Select(Byte(startOffset), Byte(endOffset));
     }
     int cursorPosition() const override { return Offset(View()->m_cursor); }
-    void setCursorPosition(int position) override { View()->MoveCursorTo(Byte(position), false); }
+    void setCursorPosition(int position) override
+    {
+        View()->m_caretX = -1;
+        View()->MoveCursorTo(Byte(position), false);
+        View()->ShowCaret();
+    }
     QString text(int startOffset, int endOffset) const override
     {
         if (endOffset < 0 || endOffset > characterCount())
@@ -349,8 +376,11 @@ TextView::~TextView() = default;
 
 void TextView::SetText(std::string text)
 {
-    const bool announce = AccessibilityWatching();
+    // Events reach screen readers only while the platform's accessibility is on; else nothing is prepared.
+    const bool announce = QAccessible::isActive();
     const std::size_t removed = announce ? CharacterCount() : 0;
+    const bool caretMoves = m_cursor != 0;
+    const bool hadSelection = HasSelection();
     m_text = std::move(text);
     m_lines.clear();
     m_lines.push_back(0);
@@ -364,6 +394,7 @@ void TextView::SetText(std::string text)
     }
     m_lines.shrink_to_fit();
     m_anchor = m_cursor = 0;
+    m_caretX = -1;
     m_dragging = false;
     m_usedKnown = false;
     m_marks.clear();
@@ -377,21 +408,49 @@ void TextView::SetText(std::string text)
     horizontalScrollBar()->setValue(0);
     Measure();
     if (announce) {
-        // The texts a change event carries are cut short: they only tell what changed where.
-        const QString gone(int(std::min(removed, kEventUnits)), QLatin1Char(' '));
-        const QString added = Decoded(0, ByteOfOffset(kEventUnits));
-        if (gone.isEmpty() && !added.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, 0, added);
+        AnnounceText(removed);
+        if (hadSelection) {
+            QAccessibleTextSelectionEvent event(this, 0, 0);
             QAccessible::updateAccessibility(&event);
-        } else if (!gone.isEmpty() && added.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, 0, gone);
-            QAccessible::updateAccessibility(&event);
-        } else if (!gone.isEmpty()) {
-            QAccessibleTextUpdateEvent event(this, 0, gone, added);
+        }
+        if (caretMoves) {
+            QAccessibleTextCursorEvent event(this, 0);
             QAccessible::updateAccessibility(&event);
         }
     }
     emit textChanged();
+}
+
+void TextView::AnnounceText(std::size_t removed)
+{
+    // Each event tells the true lengths and the new text itself (the removed one as spaces, as the toolkit's own
+    // boxes do), so that a client that keeps a copy of the text stays exact; a change of more than kEventUnits goes
+    // in several events, removals first, so that none grows with the text.
+    const std::size_t count = std::min(CharacterCount(), kIntMax);
+    removed = std::min(removed, kIntMax);
+    const QString spaces(qsizetype(std::min(removed, kEventUnits)), QLatin1Char(' '));
+    if (removed > 0 && count > 0 && removed <= kEventUnits && count <= kEventUnits) {
+        QAccessibleTextUpdateEvent event(this, 0, spaces, Decoded(0, m_text.size()));
+        event.setCursorPosition(0);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    for (std::size_t left = removed; left > 0;) {
+        const std::size_t units = std::min(left, kEventUnits);
+        QAccessibleTextRemoveEvent event(this, 0, units == kEventUnits ? spaces : spaces.left(qsizetype(units)));
+        event.setCursorPosition(0);
+        QAccessible::updateAccessibility(&event);
+        left -= units;
+    }
+    for (std::size_t offset = 0, byte = 0; offset < count;) {
+        // Pieces end at a character's start: one may be a unit longer, never splitting a surrogate pair.
+        const std::size_t next = ByteOfOffset(offset + kEventUnits);
+        QAccessibleTextInsertEvent event(this, int(offset), Decoded(byte, next));
+        event.setCursorPosition(0);
+        QAccessible::updateAccessibility(&event);
+        offset += std::size_t(event.textInserted().size());
+        byte = next;
+    }
 }
 
 void TextView::Measure()
@@ -516,35 +575,97 @@ std::size_t TextView::LineUnits(std::size_t line) const
 
 QString TextView::Decoded(std::size_t from, std::size_t to) const
 {
-    QString s;
-    s.reserve(qsizetype(to > from ? to - from : 0));
+    // No more units than bytes, and one more for a character that runs past to: the string is sized once.
+    QString s(qsizetype(to > from ? to - from + 1 : 0), Qt::Uninitialized);
+    char16_t* const first = reinterpret_cast<char16_t*>(s.data());
+    char16_t* out = first;
+    const char* const data = m_text.data();
     for (std::size_t p = from; p < to;) {
+        // A run of ASCII is widened in one loop.
+        std::size_t ascii = p;
+        while (to - ascii >= 8 && AsciiBlock(data + ascii))
+            ascii += 8;
+        for (; p < ascii; ++p)
+            *out++ = char16_t(static_cast<unsigned char>(data[p]));
+        if (p >= to)
+            break;
         char32_t c;
         p = NextChar(m_text, p, c);
-        Append(s, c);
+        if (c > 0xFFFF) {
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+        } else {
+            *out++ = char16_t(c);
+        }
     }
+    s.truncate(out - first);
     return s;
 }
 
 std::pair<std::size_t, std::size_t> TextView::SegmentAt(std::size_t byte, int boundaryType) const
 {
     const std::size_t line = LineOf(byte);
-    const std::size_t unit = UnitOf(line, byte);
-    const Pos from = Locate(line, unit > kSegmentUnits ? unit - kSegmentUnits : 0);
-    const Pos to = Locate(line, unit + kSegmentUnits);
-    const QString text = Decoded(from.byte, to.byte);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::BoundaryType(boundaryType), text);
-    const qsizetype at = qsizetype(unit - from.unit);
-    finder.setPosition(at);
-    qsizetype start = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
-    finder.setPosition(at);
-    qsizetype end = finder.toNextBoundary();
-    if (start < 0)
-        start = 0;
-    if (end < 0)
-        end = text.size();
-    return {SkipUnits(m_text, from.byte, to.byte, std::size_t(start)),
-            SkipUnits(m_text, from.byte, to.byte, std::size_t(end))};
+    return {SegmentStart(line, byte, boundaryType), SegmentEnd(line, byte, boundaryType)};
+}
+
+std::size_t TextView::SegmentStart(std::size_t line, std::size_t byte, int boundaryType) const
+{
+    const std::size_t first = LineStart(line);
+    const std::size_t end = LineEnd(line);
+    // A run of ASCII letters and digits (a hex or Base64 result) holds no break: it is passed over on the bytes.
+    while (byte > first && byte < end && Joined(m_text[byte - 1]) && Joined(m_text[byte]))
+        --byte;
+    // No segment starts after byte; the windows go back from it until one does.
+    std::size_t unit = UnitOf(line, byte);
+    for (;;) {
+        const Pos from = Locate(line, unit > kSegmentUnits ? unit - kSegmentUnits : 0);
+        const std::size_t to = SkipUnits(m_text, byte, end, kContextUnits);
+        const QString text = Decoded(from.byte, to);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::BoundaryType(boundaryType), text);
+        finder.setPosition(qsizetype(unit - from.unit));
+        const qsizetype trusted = from.unit == 0 ? 0 : qsizetype(kContextUnits);
+        for (qsizetype at = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary(); at >= trusted;
+             at = finder.toPreviousBoundary()) {
+            if (at == 0 && from.unit == 0)
+                return first;
+            if (ItemBoundary(finder))
+                return SkipUnits(m_text, from.byte, to, std::size_t(at));
+        }
+        if (from.unit == 0)
+            return first;
+        std::size_t skipped = 0;
+        byte = SkipUnits(m_text, from.byte, end, kContextUnits, &skipped);
+        unit = from.unit + skipped;
+    }
+}
+
+std::size_t TextView::SegmentEnd(std::size_t line, std::size_t byte, int boundaryType) const
+{
+    const std::size_t end = LineEnd(line);
+    while (byte + 1 < end && Joined(m_text[byte]) && Joined(m_text[byte + 1]))
+        ++byte;
+    // No segment ends before byte or at it; the windows go on from it until one does.
+    std::size_t unit = UnitOf(line, byte);
+    for (;;) {
+        const Pos from = Locate(line, unit > kContextUnits ? unit - kContextUnits : 0);
+        std::size_t ahead = 0;
+        const std::size_t to = SkipUnits(m_text, byte, end, kSegmentUnits, &ahead);
+        const QString text = Decoded(from.byte, to);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::BoundaryType(boundaryType), text);
+        finder.setPosition(qsizetype(unit - from.unit));
+        const qsizetype trusted = to == end ? text.size() : text.size() - qsizetype(kContextUnits);
+        for (qsizetype at = finder.toNextBoundary(); at >= 0 && at <= trusted; at = finder.toNextBoundary()) {
+            if (at == text.size())
+                return end;
+            if (ItemBoundary(finder))
+                return SkipUnits(m_text, from.byte, to, std::size_t(at));
+        }
+        if (to == end)
+            return end;
+        std::size_t skipped = 0;
+        byte = SkipUnits(m_text, byte, to, ahead - kContextUnits, &skipped);
+        unit += skipped;
+    }
 }
 
 int TextView::UnitsPerRow() const
@@ -697,6 +818,8 @@ void TextView::paintEvent(QPaintEvent*)
     const std::size_t selStart = std::min(m_anchor, m_cursor);
     const std::size_t selEnd = std::max(m_anchor, m_cursor);
     painter.setPen(pal.color(QPalette::Text));
+    // The caret shows while the box has the focus.
+    const std::size_t caretRow = hasFocus() ? RowOf(m_cursor) : std::numeric_limits<std::size_t>::max();
 
     int widest = m_widest;
     for (std::size_t r = first, y = Margin(); r < rows && int(y) < viewport()->height(); ++r, y += rowHeight) {
@@ -722,6 +845,10 @@ void TextView::paintEvent(QPaintEvent*)
             }
         }
         layout.draw(&painter, QPointF(x, qreal(y)), ranges);
+        if (r == caretRow)
+            layout.drawCursor(&painter, QPointF(x, qreal(y)),
+                              int(CountUnits(m_text, text.begin, std::min(m_cursor, text.end))),
+                              std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this)));
         widest =
             std::max(widest, int(layout.lineAt(0).naturalTextWidth()) + QFontMetrics(font()).horizontalAdvance(' '));
     }
@@ -751,12 +878,16 @@ std::size_t TextView::OffsetAt(const QPoint& point, bool onCharacter) const
 
 void TextView::Select(std::size_t anchor, std::size_t cursor)
 {
+    anchor = std::min(anchor, m_text.size());
+    cursor = std::min(cursor, m_text.size());
     if (anchor == m_anchor && cursor == m_cursor)
         return;
-    m_anchor = std::min(anchor, m_text.size());
-    m_cursor = std::min(cursor, m_text.size());
+    const std::size_t oldAnchor = m_anchor;
+    const std::size_t oldCursor = m_cursor;
+    m_anchor = anchor;
+    m_cursor = cursor;
     viewport()->update();
-    NotifySelection();
+    AnnounceSelection(oldAnchor, oldCursor);
 }
 
 void TextView::MoveCursorTo(std::size_t offset, bool keepAnchor)
@@ -792,16 +923,10 @@ void TextView::OfferSelection() const
         SetPrimarySelection(Decoded(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor)));
 }
 
-bool TextView::AccessibilityWatching() const
-{
-    return m_textRead || QAccessible::isActive();
-}
-
 void TextView::EnsureOffsets() const
 {
     if (!m_lineOffsets.empty())
         return;
-    m_textRead = true;
     m_lineOffsets.reserve(m_lines.size() + 1);
     std::uint64_t offset = 0;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -840,17 +965,26 @@ std::size_t TextView::OffsetOfByte(std::size_t byte) const
     return m_lineOffsets[line] + units;
 }
 
-void TextView::NotifySelection() const
+void TextView::AnnounceSelection(std::size_t oldAnchor, std::size_t oldCursor) const
 {
-    if (!AccessibilityWatching())
+    if (!QAccessible::isActive())
         return;
-    const int from = int(std::min<std::size_t>(OffsetOfByte(std::min(m_anchor, m_cursor)), kIntMax));
-    const int to = int(std::min<std::size_t>(OffsetOfByte(std::max(m_anchor, m_cursor)), kIntMax));
+    const auto offset = [this](std::size_t byte) { return int(std::min(OffsetOfByte(byte), kIntMax)); };
     auto* self = const_cast<TextView*>(this);
-    QAccessibleTextSelectionEvent selection(self, from, to);
-    QAccessible::updateAccessibility(&selection);
-    QAccessibleTextCursorEvent cursor(self, int(std::min<std::size_t>(OffsetOfByte(m_cursor), kIntMax)));
-    QAccessible::updateAccessibility(&cursor);
+    const int cursor = offset(m_cursor);
+    const std::size_t from = std::min(m_anchor, m_cursor);
+    const std::size_t to = std::max(m_anchor, m_cursor);
+    const bool had = oldAnchor != oldCursor;
+    if ((had || HasSelection()) && (std::min(oldAnchor, oldCursor) != from || std::max(oldAnchor, oldCursor) != to)) {
+        QAccessibleTextSelectionEvent selection(self, HasSelection() ? offset(from) : cursor,
+                                                HasSelection() ? offset(to) : cursor);
+        selection.setCursorPosition(cursor);
+        QAccessible::updateAccessibility(&selection);
+    }
+    if (oldCursor != m_cursor) {
+        QAccessibleTextCursorEvent moved(self, cursor);
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 bool TextView::event(QEvent* event)
@@ -876,37 +1010,166 @@ void TextView::keyPressEvent(QKeyEvent* event)
         Copy();
         return;
     }
-    QScrollBar* v = verticalScrollBar();
-    QScrollBar* h = horizontalScrollBar();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Without Shift an arrow ends a selection at its side, as in the other text boxes.
+    const bool collapse = !shift && !ctrl && HasSelection();
+    const int page = std::max(1, verticalScrollBar()->pageStep());
+    std::size_t target = m_cursor;
+    bool keepColumn = false;
     switch (event->key()) {
-    case Qt::Key_Up:
-        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return;
-    case Qt::Key_Down:
-        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return;
-    case Qt::Key_PageUp:
-        v->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return;
-    case Qt::Key_PageDown:
-        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return;
     case Qt::Key_Left:
-        h->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return;
+        target = collapse ? std::min(m_anchor, m_cursor)
+                 : ctrl   ? PreviousWordStart(m_cursor)
+                          : PreviousPosition(m_cursor);
+        break;
     case Qt::Key_Right:
-        h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return;
+        target = collapse ? std::max(m_anchor, m_cursor) : ctrl ? NextWordStart(m_cursor) : NextPosition(m_cursor);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        target = RowsAway(event->key() == Qt::Key_Up ? -1 : 1);
+        keepColumn = true;
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (ctrl) { // left to a tab control around the box
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        // The view moves by a page with the caret, which keeps its place on the screen.
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                                          : QAbstractSlider::SliderPageStepAdd);
+        target = RowsAway(event->key() == Qt::Key_PageUp ? -page : page);
+        keepColumn = true;
+        break;
     case Qt::Key_Home:
-        (ctrl ? v : h)->triggerAction(QAbstractSlider::SliderToMinimum);
-        return;
+        target = ctrl ? 0 : LineStart(LineOf(m_cursor));
+        break;
     case Qt::Key_End:
-        (ctrl ? v : h)->triggerAction(QAbstractSlider::SliderToMaximum);
-        return;
+        target = ctrl ? m_text.size() : LineEnd(LineOf(m_cursor));
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
+    if (!keepColumn)
+        m_caretX = -1;
+    MoveCursorTo(target, shift);
+    ShowCaret();
+    event->accept();
+}
+
+std::size_t TextView::PreviousPosition(std::size_t byte) const
+{
+    if (byte == 0)
+        return 0;
+    const std::size_t line = LineOf(byte);
+    if (byte <= LineStart(line))
+        return LineEnd(line - 1);
+    const std::size_t end = LineEnd(line);
+    if (byte > end)
+        return end;
+    // The character before starts one or two units back.
+    const std::size_t unit = UnitOf(line, byte);
+    std::size_t p = Locate(line, unit >= 2 ? unit - 2 : 0).byte;
+    for (;;) {
+        char32_t c;
+        const std::size_t next = NextChar(m_text, p, c);
+        if (next >= byte)
+            return p;
+        p = next;
+    }
+}
+
+std::size_t TextView::NextPosition(std::size_t byte) const
+{
+    const std::size_t line = LineOf(byte);
+    if (byte >= LineEnd(line))
+        return LineNext(line);
+    char32_t c;
+    return NextChar(m_text, byte, c);
+}
+
+std::size_t TextView::NextWordStart(std::size_t byte) const
+{
+    const std::size_t line = LineOf(byte);
+    const std::size_t end = LineEnd(line);
+    if (byte >= end)
+        return LineNext(line);
+    byte = SegmentEnd(line, byte, int(QTextBoundaryFinder::Word));
+    // The spaces after a word are passed with it.
+    if (byte < end && Blank(m_text[byte]))
+        byte = SegmentEnd(line, byte, int(QTextBoundaryFinder::Word));
+    return byte;
+}
+
+std::size_t TextView::PreviousWordStart(std::size_t byte) const
+{
+    const std::size_t p = PreviousPosition(byte);
+    const std::size_t line = LineOf(p);
+    if (p >= LineEnd(line)) // from a line's start to the end of the line before
+        return p;
+    std::size_t start = SegmentStart(line, p, int(QTextBoundaryFinder::Word));
+    if (start > LineStart(line) && Blank(m_text[start]))
+        start = SegmentStart(line, PreviousPosition(start), int(QTextBoundaryFinder::Word));
+    return start;
+}
+
+std::size_t TextView::RowsAway(std::ptrdiff_t rows)
+{
+    if (m_caretX < 0)
+        m_caretX = CaretX();
+    const std::size_t row = RowOf(m_cursor);
+    const std::size_t last = RowCount() - 1;
+    const std::size_t distance = std::size_t(rows < 0 ? -rows : rows);
+    const std::size_t target = rows < 0 ? (row > distance ? row - distance : 0) : std::min(last, row + distance);
+    if (target == row)
+        return m_cursor;
+    const Row at = RowAt(target);
+    const RowText text = TextOfRow(at);
+    QTextLayout layout(text.text);
+    LayOut(layout);
+    const int unit = layout.lineAt(0).xToCursor(m_caretX, QTextLine::CursorBetweenCharacters);
+    const std::size_t byte = SkipUnits(m_text, text.begin, text.end, std::size_t(std::max(0, unit)));
+    // A row that does not end its line ends where the next row begins: the caret stays on this one.
+    if (byte >= text.end && text.end < LineEnd(at.line) && text.end > text.begin)
+        return PreviousPosition(text.end);
+    return byte;
+}
+
+int TextView::CaretX() const
+{
+    const RowText row = TextOfRow(RowAt(RowOf(m_cursor)));
+    QTextLayout layout(row.text);
+    LayOut(layout);
+    return int(layout.lineAt(0).cursorToX(int(CountUnits(m_text, row.begin, std::min(m_cursor, row.end)))));
+}
+
+void TextView::ShowCaret()
+{
+    const std::size_t row = RowOf(m_cursor);
+    QScrollBar* v = verticalScrollBar();
+    const std::size_t top = std::size_t(v->value());
+    const std::size_t visible = std::size_t(std::max(1, v->pageStep()));
+    if (row < top)
+        v->setValue(int(std::min(row, kIntMax)));
+    else if (row >= top + visible)
+        v->setValue(int(std::min(row - visible + 1, kIntMax)));
+    if (m_wrap)
+        return;
+    // The rows of a long line each start at the left: the caret's x in its row is where it is drawn.
+    const int x = CaretX();
+    const int room = x + QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    if (room > m_widest) {
+        m_widest = room;
+        UpdateScrollBars();
+    }
+    QScrollBar* h = horizontalScrollBar();
+    if (x < h->value())
+        h->setValue(x - h->pageStep() / 4);
+    else if (room > h->value() + h->pageStep())
+        h->setValue(room - h->pageStep());
 }
 
 void TextView::mousePressEvent(QMouseEvent* event)
@@ -928,6 +1191,7 @@ void TextView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_sinceDoubleClick.invalidate();
+    m_caretX = -1;
     MoveCursorTo(OffsetAt(at), event->modifiers() & Qt::ShiftModifier);
     m_dragging = true;
 }

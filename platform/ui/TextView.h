@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -23,12 +24,15 @@ class TextViewAccessible;
  * and a fraction of a second per hundred thousand lines. This view keeps the text as given plus one offset per
  * line, and converts and lays out only the rows it paints. Lines end with "\n" or "\r\n". Bytes that are not
  * UTF-8 show as U+FFFD, one per maximal ill-formed part, the same for drawing, hit testing, copying and the
- * accessible text. Selection is by character, by mouse (press, drag, shift+click, double-click for a word,
- * triple-click for a line) or Select All; Copy puts it on the clipboard, a mouse selection also on the PRIMARY
- * selection. Without wrapping a line scrolls sideways and a line longer than kRowUnits goes on in the next
- * rows; with wrapping a line is cut into rows of a fixed number of characters, as many as fit the width at the
- * widest character the text uses (at the widest ASCII one when it has others). Screen readers read it through
- * an accessible text interface that maps offsets line by line.
+ * accessible text. A caret, shown while the box has the focus, goes where a click puts it and where the keys move it
+ * (arrows, Home and End, Page Up and Page Down, with Ctrl by word and to the text's ends; Shift extends the
+ * selection), and the view scrolls to keep it in sight. Selection is by character, by mouse (press, drag,
+ * shift+click, double-click for a word, triple-click for a line), by keys or Select All; Copy puts it on the
+ * clipboard, a mouse selection also on the PRIMARY selection. Without wrapping a line scrolls sideways and a line
+ * longer than kRowUnits goes on in the next rows; with wrapping a line is cut into rows of a fixed number of
+ * characters, as many as fit the width at the widest character the text uses (at the widest ASCII one when it has
+ * others). Screen readers read it through an accessible text interface that maps offsets line by line, and are told of
+ * each change of the text, the caret and the selection.
  */
 class TextView final : public QAbstractScrollArea
 {
@@ -128,8 +132,14 @@ private:
     const std::vector<Mark>& Marks(std::size_t line) const;
     /** The bytes [from, to) as drawn. */
     QString Decoded(std::size_t from, std::size_t to) const;
-    /** The word (or sentence) around the character at byte, as bytes [first, second). */
+    /**
+     * The word (or sentence) around the character at byte, as bytes [first, second): from the last boundary that
+     * starts or ends one (QTextBoundaryFinder's items) to the next, within the line; the gap between two words is a
+     * segment too. Found on windows of the line, however long the word.
+     */
     std::pair<std::size_t, std::size_t> SegmentAt(std::size_t byte, int boundaryType) const;
+    std::size_t SegmentStart(std::size_t line, std::size_t byte, int boundaryType) const;
+    std::size_t SegmentEnd(std::size_t line, std::size_t byte, int boundaryType) const;
     void LayOut(QTextLayout& layout) const;
     int RowHeight() const;
     int Margin() const { return 4; }
@@ -137,6 +147,17 @@ private:
     std::size_t OffsetAt(const QPoint& point, bool onCharacter = false) const;
     void Select(std::size_t anchor, std::size_t cursor);
     void MoveCursorTo(std::size_t offset, bool keepAnchor);
+    // Where the caret keys go: the character before or after, a line end counting as one; the start of the word
+    // before or after; the row rows away at the caret's column.
+    std::size_t PreviousPosition(std::size_t byte) const;
+    std::size_t NextPosition(std::size_t byte) const;
+    std::size_t PreviousWordStart(std::size_t byte) const;
+    std::size_t NextWordStart(std::size_t byte) const;
+    std::size_t RowsAway(std::ptrdiff_t rows);
+    /** The caret's x in its row, from the row's start. */
+    int CaretX() const;
+    /** Scrolls so that the caret is in view. */
+    void ShowCaret();
     /** Offers a mouse selection as the PRIMARY selection. */
     void OfferSelection() const;
     void UpdateScrollBars();
@@ -148,12 +169,14 @@ private:
     int FittingUnits() const;
 
     // For the accessible interface: offsets are UTF-16 units of the whole text as drawn, line ends included.
-    bool AccessibilityWatching() const;
     void EnsureOffsets() const;
     std::size_t CharacterCount() const;
     std::size_t ByteOfOffset(std::size_t offset) const;
     std::size_t OffsetOfByte(std::size_t byte) const;
-    void NotifySelection() const;
+    /** Tells screen readers that a text of removed units was replaced by the present one. */
+    void AnnounceText(std::size_t removed);
+    /** Tells screen readers of a moved caret and a changed selection. */
+    void AnnounceSelection(std::size_t oldAnchor, std::size_t oldCursor) const;
 
     std::string m_text;
     std::vector<std::uint32_t> m_lines;    // start offsets of the lines
@@ -169,11 +192,9 @@ private:
     mutable std::unordered_map<std::size_t, std::vector<Mark>> m_marks;
     // Made on the first accessible query: the offset of each line's start, then the character count.
     mutable std::vector<std::uint32_t> m_lineOffsets;
-    // A client read the text through the accessible interface (interfaces are made for any widget shown):
-    // changes are announced from then on, as they are while the platform's accessibility is on.
-    mutable bool m_textRead = false;
     std::size_t m_anchor = 0;
     std::size_t m_cursor = 0;
+    int m_caretX = -1; // the column kept while Up, Down, Page Up and Page Down move the caret; -1: none yet
     bool m_dragging = false;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;

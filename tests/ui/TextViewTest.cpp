@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the clipboard
-// and the PRIMARY selection, what a screen reader reads of it, long lines, bytes that are not UTF-8, and a large
-// text held once.
+// The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the caret, the
+// clipboard and the PRIMARY selection, what a screen reader reads of it and is told, long lines and long words, bytes
+// that are not UTF-8, and a large text held once.
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/ui/Clipboard.h"
@@ -18,9 +18,146 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+// Qt delivers accessibility events (to the update handler too) only while the platform's accessibility is on, and the
+// offscreen platform never turns it on. Qt's own tests switch it on through the platform integration; these are the
+// three members of that exported private interface that the switch calls.
+class QPlatformAccessibility
+{
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration
+{
+public:
+    QPlatformAccessibility* accessibility() const;
+};
+class QGuiApplicationPrivate
+{
+public:
+    static QPlatformIntegration* platform_integration;
+};
 
 namespace tessarin::test {
 namespace {
+
+/** An accessibility event sent for one object, as a screen reader's bridge reads it. */
+struct SentEvent
+{
+    QAccessible::Event type{};
+    int position = -1; // of a change
+    QString removed;
+    QString inserted;
+    int cursor = -1; // of a caret or selection event
+    int selectionStart = -1;
+    int selectionEnd = -1;
+};
+
+/** Turns Qt's accessibility on and records the events sent for one object while it lives. */
+class AccessibleEvents
+{
+public:
+    explicit AccessibleEvents(QObject* object)
+    {
+        s_object = object;
+        s_events = &m_events;
+        m_previous = QAccessible::installUpdateHandler(&Record);
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+    }
+    ~AccessibleEvents()
+    {
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_events = nullptr;
+    }
+    AccessibleEvents(const AccessibleEvents&) = delete;
+    AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+
+    bool Active() const { return QAccessible::isActive(); }
+    std::vector<SentEvent> Take() { return std::exchange(m_events, {}); }
+
+private:
+    static void Record(QAccessibleEvent* event)
+    {
+        if (!s_events || event->object() != s_object)
+            return;
+        SentEvent sent;
+        sent.type = event->type();
+        switch (event->type()) {
+        case QAccessible::TextInserted: {
+            auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+            sent.position = e->changePosition();
+            sent.inserted = e->textInserted();
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+            sent.position = e->changePosition();
+            sent.removed = e->textRemoved();
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+            sent.position = e->changePosition();
+            sent.removed = e->textRemoved();
+            sent.inserted = e->textInserted();
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            sent.cursor = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+            break;
+        case QAccessible::TextSelectionChanged: {
+            auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+            sent.cursor = e->cursorPosition();
+            sent.selectionStart = e->selectionStart();
+            sent.selectionEnd = e->selectionEnd();
+            break;
+        }
+        default:
+            return;
+        }
+        s_events->push_back(sent);
+    }
+
+    static inline QObject* s_object = nullptr;
+    static inline std::vector<SentEvent>* s_events = nullptr;
+    std::vector<SentEvent> m_events;
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
+/**
+ * Qt's own reading of a text through an accessible interface (its default word and sentence answers, which run
+ * QTextBoundaryFinder over the whole text): the truth the view's windows must agree with.
+ */
+class WholeText final : public QAccessibleTextInterface
+{
+public:
+    explicit WholeText(QString text) : m_text(std::move(text)) {}
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return m_text.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(m_text.size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        return {};
+    }
+
+private:
+    QString m_text;
+};
 
 enum : int
 {
@@ -168,29 +305,46 @@ TEST_F(TextViewInDialog, SelectAllAndCopyPutTheWholeTextOnTheClipboard)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text);
 }
 
-TEST_F(TextViewInDialog, KeysScrollAndLongLinesWrapOnlyWhenAsked)
+TEST_F(TextViewInDialog, PageKeysMoveTheCaretWithTheViewAndLongLinesWrapOnlyWhenAsked)
 {
+    // 200 lines of 309 units, their end included.
     std::string text;
     for (int i = 0; i < 200; ++i)
-        text += "line " + std::to_string(i) + std::string(300, 'x') + "\n";
+        text += "line " + std::to_string(100 + i) + std::string(300, 'x') + "\n";
     m_dialog.SetDlgItemText(kResult, text);
+    m_view->show();
     m_view->setFocus();
+    QAccessibleTextInterface* caret = QAccessible::queryAccessibleInterface(m_view)->textInterface();
     QScrollBar* v = m_view->verticalScrollBar();
     QScrollBar* h = m_view->horizontalScrollBar();
     ASSERT_GT(v->maximum(), 0);
     ASSERT_GT(h->maximum(), 0) << "unwrapped lines scroll sideways";
-    QTest::keyClick(m_view, Qt::Key_Down);
-    EXPECT_EQ(v->value(), 1);
-    QTest::keyClick(m_view, Qt::Key_PageDown);
-    EXPECT_EQ(v->value(), 1 + v->pageStep());
-    QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(v->value(), v->maximum());
-    QTest::keyClick(m_view, Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(v->value(), 0);
-    QTest::keyClick(m_view, Qt::Key_End);
-    EXPECT_EQ(h->value(), h->maximum());
-    QTest::keyClick(m_view, Qt::Key_Home);
-    EXPECT_EQ(h->value(), 0);
+    const int page = v->pageStep();
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int cursor;
+        int top;   // the first row shown
+        bool left; // scrolled fully to the left
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, {}, 309, 0, true},
+        {Qt::Key_PageDown, {}, 309 * (1 + page), page, true}, // the caret keeps its place on the screen
+        {Qt::Key_PageUp, {}, 309, 0, true},
+        {Qt::Key_End, Qt::ControlModifier, 200 * 309, v->maximum(), false}, // after the last line's end
+        {Qt::Key_Home, Qt::ControlModifier, 0, 0, true},
+        {Qt::Key_End, {}, 308, 0, false},
+        {Qt::Key_Home, {}, 0, 0, true},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(m_view, step.key, step.modifiers);
+        EXPECT_EQ(caret->cursorPosition(), step.cursor) << step.key;
+        EXPECT_EQ(v->value(), step.top) << step.key;
+        EXPECT_EQ(h->value() == 0, step.left) << step.key;
+        const QRect shown(m_view->viewport()->mapToGlobal(QPoint(0, 0)), m_view->viewport()->size());
+        EXPECT_TRUE(shown.contains(caret->characterRect(step.cursor).topLeft())) << step.key;
+    }
 
     // The box without AutoHScroll cuts one long line into rows.
     auto* wrapped = m_dialog.GetDlgItemAs<TextView>(kWrapped);
@@ -376,6 +530,249 @@ TEST_F(TextViewInDialog, BytesThatAreNotUtf8AreSelectedAsDrawn)
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(0, text->characterCount()), shown);
     }
+}
+
+TEST_F(TextViewInDialog, ScreenReadersAreToldEachChangeOfTheTextWhole)
+{
+    // A result of 300,070 characters with a character beyond the BMP on each line, as one page shows it.
+    const std::string line = "0123456789abcdef \xE2\x82\xAC \xF0\x9F\x94\x91\r\n";
+    std::string large;
+    while (large.size() < 300'000)
+        large += line;
+    large.resize(large.size() - line.size());
+    large += std::string(std::size_t(300'070 - QString::fromUtf8(large).size()), 'x');
+    // One unit more than an event's share, a surrogate pair across the share's end.
+    const std::string straddling = std::string(65'535, 'a') + "\xF0\x9F\x94\x91" + "b";
+    const std::string texts[] = {large, "short", "", "", straddling, "x"};
+
+    m_view->show();
+    AccessibleEvents events(m_view);
+    ASSERT_TRUE(events.Active());
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+    // A client that keeps a copy of the text (as braille display drivers do) follows the events.
+    QString copy = text->text(0, text->characterCount());
+    for (const std::string& next : texts) {
+        const QString expected = QString::fromUtf8(next); // Qt's own decoding: the true lengths
+        const QString before = copy;
+        events.Take();
+        m_dialog.SetDlgItemText(kResult, next);
+        qsizetype removed = 0, inserted = 0;
+        for (const SentEvent& e : events.Take()) {
+            if (e.type != QAccessible::TextInserted && e.type != QAccessible::TextRemoved &&
+                e.type != QAccessible::TextUpdated)
+                continue;
+            ASSERT_GE(e.position, 0);
+            ASSERT_LE(e.position + e.removed.size(), copy.size());
+            // No event carries more than a share of the text, whatever its size.
+            EXPECT_LE(e.removed.size(), 65'537);
+            EXPECT_LE(e.inserted.size(), 65'537);
+            copy.remove(e.position, e.removed.size());
+            copy.insert(e.position, e.inserted);
+            removed += e.removed.size();
+            inserted += e.inserted.size();
+        }
+        EXPECT_EQ(removed, before.size()) << next.size();
+        EXPECT_EQ(inserted, expected.size()) << next.size();
+        EXPECT_TRUE(copy == expected) << "the copy has " << copy.size() << " units, the text " << expected.size();
+        EXPECT_EQ(text->characterCount(), expected.size());
+    }
+}
+
+TEST_F(TextViewInDialog, AWordIsWholeAtEachOfItsOffsetsHoweverLongAndTheNextWordIsPastIt)
+{
+    std::string hex;
+    while (hex.size() < 100'000)
+        hex += "0123456789abcdef";
+    hex.resize(100'000);
+    struct Around
+    {
+        int offset;
+        int afterStart, afterEnd;   // the word after it, -1 for none
+        int beforeStart, beforeEnd; // the word before it
+    };
+    struct Case
+    {
+        std::string text; // one line
+        std::vector<int> offsets;
+        std::vector<Around> around;
+    };
+    const Case cases[] = {
+        // A hex result without a space: one word, whichever offset is asked.
+        {hex + " next",
+         {0, 1, 1023, 1024, 1025, 4095, 4096, 5120, 8192, 50'000, 99'999, 100'000, 100'001, 100'004},
+         {{0, 100'000, 100'001, -1, -1},
+          {1024, 100'000, 100'001, -1, -1},
+          {99'999, 100'000, 100'001, -1, -1},
+          {100'000, 100'001, 100'005, 0, 100'000},
+          {100'003, -1, -1, 100'000, 100'001}}},
+        // Base64's marks end its words; marks, padding and spaces in a row are one gap.
+        {std::string(60'000, 'A') + "+/" + std::string(40'000, 'b') + "== z",
+         {0, 4096, 59'999, 60'000, 60'001, 60'002, 70'000, 100'001, 100'002, 100'003, 100'004, 100'005},
+         {{30'000, 60'000, 60'002, -1, -1},
+          {60'001, 60'002, 100'002, 0, 60'000},
+          {80'000, 100'002, 100'005, 60'000, 60'002}}},
+        // Letters beyond ASCII are found on the windows, not passed over on the bytes.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 30'000; ++i)
+                 s += "\xC3\xA9";
+             return s + " z";
+         }(),
+         {0, 1000, 1024, 1100, 29'999, 30'000, 30'001},
+         {{15'000, 30'000, 30'001, -1, -1}, {30'001, -1, -1, 30'000, 30'001}}},
+        {"QUJD+/ef== 3.14 can't x,,y  end.", {}, {{5, 6, 8, 0, 4}, {12, 15, 16, 8, 11}}},
+    };
+    for (const Case& c : cases) {
+        m_dialog.SetDlgItemText(kResult, c.text);
+        QAccessibleTextInterface* view = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+        const WholeText whole(QString::fromUtf8(c.text));
+        std::vector<int> offsets = c.offsets;
+        if (offsets.empty())
+            for (int i = 0; i < whole.characterCount(); ++i)
+                offsets.push_back(i);
+        for (const int offset : offsets) {
+            int start = -1, end = -1, wholeStart = -1, wholeEnd = -1;
+            const QString word = view->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+            whole.textAtOffset(offset, QAccessible::WordBoundary, &wholeStart, &wholeEnd);
+            EXPECT_EQ(std::pair(start, end), std::pair(wholeStart, wholeEnd))
+                << c.text.substr(0, 12) << " at " << offset;
+            EXPECT_EQ(word.size(), end - start);
+        }
+        for (const Around& a : c.around) {
+            int start = -1, end = -1;
+            view->textAfterOffset(a.offset, QAccessible::WordBoundary, &start, &end);
+            EXPECT_EQ(std::pair(start, end), std::pair(a.afterStart, a.afterEnd)) << "after " << a.offset;
+            view->textBeforeOffset(a.offset, QAccessible::WordBoundary, &start, &end);
+            EXPECT_EQ(std::pair(start, end), std::pair(a.beforeStart, a.beforeEnd)) << "before " << a.offset;
+        }
+    }
+
+    // The toolkit's own read-only box takes the hex result for one word too.
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setPlainText(QString::fromLatin1(hex));
+    QAccessibleTextInterface* own = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+    ASSERT_NE(own, nullptr);
+    m_dialog.SetDlgItemText(kResult, hex);
+    QAccessibleTextInterface* view = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+    for (const int offset : {0, 1024, 4096, 99'999}) {
+        int start = -1, end = -1, ownStart = -1, ownEnd = -1;
+        view->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+        own->textAtOffset(offset, QAccessible::WordBoundary, &ownStart, &ownEnd);
+        EXPECT_EQ(std::pair(ownStart, ownEnd), std::pair(0, 100'000));
+        EXPECT_EQ(std::pair(start, end), std::pair(ownStart, ownEnd)) << offset;
+    }
+}
+
+TEST_F(TextViewInDialog, KeysMoveACaretThatScreenReadersFollowToTheEndOfALongLine)
+{
+    // An 18,000-character line between short ones.
+    const std::string longLine = std::string(17'997, 'a') + "XYZ";
+    const std::string text = "alpha beta\r\ngamma\n" + longLine + "\nlast";
+    constexpr int kLong = 18;             // where the long line starts
+    constexpr int kLongEnd = 18 + 18'000; // and ends
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+        int cursor;
+        int selectionStart, selectionEnd; // -1: nothing selected
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Step steps[] = {
+        {Qt::Key_Right, {}, 1, 4, -1, -1},
+        {Qt::Key_End, {}, 1, 10, -1, -1},
+        {Qt::Key_Right, {}, 1, 12, -1, -1}, // past "\r\n" at once
+        {Qt::Key_Left, {}, 1, 10, -1, -1},
+        {Qt::Key_Down, {}, 1, 17, -1, -1}, // the column kept, within the shorter line
+        {Qt::Key_Home, {}, 1, 12, -1, -1},
+        {Qt::Key_Down, {}, 1, kLong, -1, -1},
+        {Qt::Key_End, {}, 1, kLongEnd, -1, -1},
+        {Qt::Key_Left, shift, 3, kLongEnd - 3, kLongEnd - 3, kLongEnd},
+        {Qt::Key_Home, shift, 1, kLong, kLong, kLongEnd},
+        {Qt::Key_Right, {}, 1, kLongEnd, -1, -1}, // an arrow ends a selection at its side
+        {Qt::Key_End, ctrl, 1, kLongEnd + 5, -1, -1},
+        {Qt::Key_Home, ctrl, 1, 0, -1, -1},
+        {Qt::Key_Up, {}, 1, 0, -1, -1}, // nowhere to go
+        {Qt::Key_Right, ctrl, 1, 6, -1, -1},
+        {Qt::Key_Right, ctrl, 2, 12, -1, -1},
+        {Qt::Key_Left, ctrl, 2, 6, -1, -1},
+        {Qt::Key_Right, shift | ctrl, 1, 10, 6, 10},
+        {Qt::Key_End, shift | ctrl, 1, kLongEnd + 5, 6, kLongEnd + 5},
+    };
+    QApplication::setActiveWindow(m_dialog.GetWindow());
+    for (const int id : {kResult, kWrapped}) {
+        auto* view = m_dialog.GetDlgItemAs<TextView>(id);
+        m_dialog.SetDlgItemText(id, text);
+        view->show();
+        view->setFocus();
+        ASSERT_TRUE(PumpUntil([&] { return view->hasFocus(); }));
+        QAccessibleTextInterface* caret = QAccessible::queryAccessibleInterface(view)->textInterface();
+        AccessibleEvents events(view);
+        const auto caretEvents = [&] {
+            std::vector<int> moves;
+            for (const SentEvent& e : events.Take())
+                if (e.type == QAccessible::TextCaretMoved)
+                    moves.push_back(e.cursor);
+            return moves;
+        };
+
+        // A click puts the caret where it is.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At("alpha beta", 3, 0));
+        EXPECT_EQ(caret->cursorPosition(), 3) << id;
+        EXPECT_EQ(caretEvents(), std::vector<int>{3}) << id;
+        for (const Step& step : steps) {
+            const int before = caret->cursorPosition();
+            int start = -1, end = -1;
+            for (int i = 0; i < step.times; ++i)
+                QTest::keyClick(view, step.key, step.modifiers);
+            const std::vector<int> moves = caretEvents();
+            EXPECT_EQ(caret->cursorPosition(), step.cursor) << id << " key " << step.key << " to " << step.cursor;
+            EXPECT_EQ(moves.empty() ? before : moves.back(), step.cursor) << id << " to " << step.cursor;
+            EXPECT_EQ(moves.size(), std::size_t(before == step.cursor ? 0 : step.times)) << id << " to " << step.cursor;
+            if (step.selectionStart < 0) {
+                EXPECT_EQ(caret->selectionCount(), 0) << id << " to " << step.cursor;
+            } else {
+                caret->selection(0, &start, &end);
+                EXPECT_EQ(std::pair(start, end), std::pair(step.selectionStart, step.selectionEnd)) << id;
+            }
+            // The view follows the caret.
+            const QRect shown(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+            const QRect at = caret->characterRect(step.cursor);
+            EXPECT_TRUE(shown.contains(at.topLeft()) && shown.contains(at.bottomLeft()))
+                << id << " caret at " << step.cursor << " drawn at " << at.x() << "," << at.y();
+        }
+        // What the keys selected is copied: here the whole long line after its start.
+        caret->setSelection(0, kLongEnd, kLong);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), longLine) << id;
+        EXPECT_EQ(events.Take().size(), 2u) << id << ": the selection and the caret";
+    }
+}
+
+TEST_F(TextViewInDialog, TheCaretShowsWhileTheBoxHasTheFocus)
+{
+    m_dialog.SetDlgItemText(kResult, "alpha\ngamma");
+    QApplication::setActiveWindow(m_dialog.GetWindow());
+    m_view->show();
+    m_view->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return m_view->hasFocus(); }));
+    QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(m_view)->textInterface();
+    const QRect rect = text->characterRect(11);
+    const QPoint at = m_view->viewport()->mapFromGlobal(rect.topLeft());
+    const QImage focused = m_view->viewport()->grab().toImage();
+    m_view->clearFocus();
+    const QImage unfocused = m_view->viewport()->grab().toImage();
+    // The caret is what differs: a line of the row's height at the end of the text.
+    int caret = 0, elsewhere = 0;
+    for (int x = 0; x < focused.width(); ++x)
+        for (int y = 0; y < focused.height(); ++y)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                ++(std::abs(x - at.x()) <= 1 && y >= at.y() && y < at.y() + rect.height() ? caret : elsewhere);
+    EXPECT_GE(caret, rect.height() / 2);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 } // namespace
