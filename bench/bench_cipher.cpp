@@ -11,6 +11,7 @@
 #include "data/CBufferDataProvider.h"
 #include "data/CExpandableBufferDataProvider.h"
 #include "data/CFileDataProvider.h"
+#include "platform/sys/IoBlock.h"
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/aes.h>
@@ -249,7 +250,7 @@ void LibraryInMemory(benchmark::State& state, bool gcm)
 void PageCacheCopy(benchmark::State& state)
 {
     Fixture& f = Files();
-    std::vector<uint8_t> buffer(kCopyChunk);
+    tessarin::sys::IoBlock buffer(kCopyChunk);
     for (auto _ : state) {
         const int in = open(f.input.c_str(), O_RDONLY);
         unlink(f.output.c_str());
@@ -304,7 +305,11 @@ double Seconds(std::chrono::steady_clock::time_point from)
  */
 void SettleOutput(const std::string& output)
 {
-    static const std::vector<uint8_t> piece(kCopyChunk, 0x5A);
+    static const tessarin::sys::IoBlock piece = [] {
+        tessarin::sys::IoBlock block(kCopyChunk);
+        std::memset(block.data(), 0x5A, block.size());
+        return block;
+    }();
     unlink(output.c_str());
     const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)

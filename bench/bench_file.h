@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/sys/IoBlock.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +55,7 @@ inline int64_t ReadIntoPageCache(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return -1;
-    std::vector<char> buffer(1 << 20);
+    tessarin::sys::IoBlock buffer(1 << 20);
     int64_t total = 0;
     ssize_t n = 0;
     while ((n = read(fd, buffer.data(), buffer.size())) > 0)

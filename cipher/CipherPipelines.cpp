@@ -3,6 +3,7 @@
 
 #include "cipher/CipherErrors.h"
 #include "data/IDataProvider.h"
+#include "platform/sys/IoBlock.h"
 #include "platform/sys/Thread.h"
 
 #include <cryptopp/aes.h>
@@ -60,7 +61,7 @@ void DiscardOutput(IDataProvider* output, uint64_t written)
 {
     if (!output || output->Clear() || written == 0)
         return;
-    CryptoPP::SecByteBlock zeros(static_cast<size_t>(std::min(written, kChunkSize)));
+    tessarin::sys::IoBlock zeros(static_cast<size_t>(std::min(written, kChunkSize)));
     std::memset(zeros.data(), 0, zeros.size());
     for (uint64_t offset = 0; offset < written;) {
         uint64_t moved = 0;
@@ -329,7 +330,7 @@ void TagCollector::Feed(const Chunk& chunk)
     for (size_t i = CipherPartOf(chunk, m_cipherLength); i < chunk.length; ++i) {
         const uint64_t at = chunk.offset + i - m_cipherLength;
         if (at < m_tag.size())
-            m_tag[static_cast<size_t>(at)] = chunk.bytes[i];
+            m_tag[static_cast<size_t>(at)] = chunk.bytes.data()[i];
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessarin::cipher {
@@ -19,18 +20,16 @@ constexpr size_t kPooledBlocks = 2 * (kReadChunkCount + kChunkCount);
 constexpr size_t kSmallBlock = 64 * 1024;
 
 std::mutex g_poolMutex;
-std::vector<CryptoPP::SecByteBlock> g_pool; // whole chunks, wiped
+std::vector<tessarin::sys::IoBlock> g_pool; // whole chunks, wiped
 
-void GiveBack(CryptoPP::SecByteBlock& bytes)
+void GiveBack(tessarin::sys::IoBlock& bytes)
 {
     if (bytes.size() != kChunkSize)
         return; // frees and wipes itself
-    CryptoPP::SecureWipeBuffer(bytes.data(), bytes.size());
+    explicit_bzero(bytes.data(), bytes.size());
     const std::lock_guard<std::mutex> lock(g_poolMutex);
-    if (g_pool.size() < kPooledBlocks) {
-        g_pool.emplace_back();
-        g_pool.back().swap(bytes);
-    }
+    if (g_pool.size() < kPooledBlocks)
+        g_pool.push_back(std::move(bytes));
 }
 
 } // namespace
@@ -46,18 +45,18 @@ void Chunk::Reserve(size_t size)
         return;
     GiveBack(bytes);
     if (size <= kSmallBlock) {
-        bytes.New(size);
+        bytes = tessarin::sys::IoBlock(size, true);
         return;
     }
     {
         const std::lock_guard<std::mutex> lock(g_poolMutex);
         if (!g_pool.empty()) {
-            bytes.swap(g_pool.back());
+            bytes = std::move(g_pool.back());
             g_pool.pop_back();
             return;
         }
     }
-    bytes.New(kChunkSize);
+    bytes = tessarin::sys::IoBlock(kChunkSize, true);
 }
 
 void ChunkQueue::Push(Chunk* chunk)

@@ -2,11 +2,11 @@
 // Reading a window and writing the result on threads of their own, so that the cipher's thread only ciphers.
 #pragma once
 
-#include <cryptopp/secblock.h>
 #include <cryptopp/simple.h>
 
 #include "data/IDataProviderSink.h"
 #include "data/ProviderWindowReader.h"
+#include "platform/sys/IoBlock.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,7 +28,7 @@ inline constexpr int kReadChunkCount = 4; // a reading may have two consumers
 
 struct Chunk
 {
-    CryptoPP::SecByteBlock bytes;
+    tessarin::sys::IoBlock bytes; // page-aligned for the kernel's copies, wiped: it holds plain text
     size_t length = 0;
     uint64_t offset = 0; // in the window, from 0
 

@@ -10,29 +10,31 @@ namespace {
 // No machine we run on can hold more; refusing early keeps absurd sizes away from the allocator.
 constexpr std::uint64_t kMaxBlock = std::uint64_t(1) << 40;
 
-std::uint8_t* Allocate(std::uint64_t size)
+// An empty block when size is 0, absurd, or more than there is memory for.
+tessarin::sys::IoBlock Allocate(std::uint64_t size)
 {
     if (size == 0 || size > kMaxBlock) {
-        return nullptr;
+        return {};
     }
-    return new (std::nothrow) std::uint8_t[static_cast<size_t>(size)];
+    try {
+        return tessarin::sys::IoBlock(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 } // namespace
 
 CDataProviderCache::CDataProviderCache(std::uint64_t capacity)
-    : m_size(capacity), m_buffer(Allocate(capacity)), m_capacity(capacity)
+    : m_size(capacity), m_block(Allocate(capacity)), m_capacity(capacity)
 {
-    if (!m_buffer) {
+    if (m_block.empty()) {
         m_size = 0;
         m_capacity = 0;
     }
 }
 
-CDataProviderCache::~CDataProviderCache()
-{
-    delete[] m_buffer;
-}
+CDataProviderCache::~CDataProviderCache() = default;
 
 int CDataProviderCache::Contains(std::uint64_t offset, std::uint64_t count)
 {
@@ -53,10 +55,10 @@ void CDataProviderCache::SetOffset(std::uint64_t offset)
 int CDataProviderCache::SetSize(std::uint64_t size)
 {
     if (size > m_capacity) {
-        delete[] m_buffer;
-        m_buffer = Allocate(size);
+        m_block = tessarin::sys::IoBlock(); // the old block goes first, as the new one may need its memory
+        m_block = Allocate(size);
         m_valid = 0;
-        if (!m_buffer) {
+        if (m_block.empty()) {
             m_capacity = 0;
             m_size = 0;
             return 0;
@@ -64,7 +66,7 @@ int CDataProviderCache::SetSize(std::uint64_t size)
         m_capacity = size;
     }
     m_size = size;
-    return m_buffer ? 1 : 0;
+    return m_block.empty() ? 0 : 1;
 }
 
 std::uint64_t CDataProviderCache::GetOffset()
@@ -79,7 +81,7 @@ std::uint64_t CDataProviderCache::GetSize()
 
 std::uint8_t* CDataProviderCache::GetBuffer()
 {
-    return m_buffer;
+    return m_block.data();
 }
 
 int CDataProviderCache::CopyOut(std::uint64_t offset, std::uint64_t count, void* destination)
@@ -88,7 +90,7 @@ int CDataProviderCache::CopyOut(std::uint64_t offset, std::uint64_t count, void*
         return 0;
     }
     if (count > 0) {
-        std::memcpy(destination, m_buffer + (offset - m_offset), static_cast<size_t>(count));
+        std::memcpy(destination, m_block.data() + (offset - m_offset), static_cast<size_t>(count));
     }
     return 1;
 }

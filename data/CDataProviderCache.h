@@ -2,10 +2,12 @@
 // A read window over a provider, filled by IDataProvider::ReadCached, so byte-wise readers ask for whole blocks.
 #pragma once
 
+#include "platform/sys/IoBlock.h"
+
 #include <cstdint>
 
 /**
- * One heap buffer holding a copy of a provider's bytes from some offset on, and a validity flag. It knows
+ * One page-aligned block holding a copy of a provider's bytes from some offset on, and a validity flag. It knows
  * nothing of providers: IDataProvider::ReadCached fills and asks it. One reader, one provider, one pass;
  * a reader turning to another provider calls SetOffset first.
  */
@@ -41,7 +43,7 @@ public:
 private:
     std::uint64_t m_offset = 0;
     std::uint64_t m_size = 0;
-    std::uint8_t* m_buffer = nullptr;
+    tessarin::sys::IoBlock m_block;
     std::uint64_t m_capacity = 0;
     std::int32_t m_valid = 0;
 };

@@ -6,6 +6,7 @@
 #include "data/ProviderWindowReader.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/Hex.h"
+#include "platform/sys/IoBlock.h"
 #include "platform/sys/TextCodec.h"
 
 #include <algorithm>
@@ -108,38 +109,37 @@ int WriteHex(IDataProvider* source, std::uint64_t start, std::uint64_t count, ID
         return 0;
     }
     const unsigned unitSize = wide ? 2 : 1;
-    std::uint8_t chunk[kHexChunk];
-    // One output buffer per chunk: digits and separators of up to 4096 bytes, written at once.
-    std::string text;
+    tessarin::sys::IoBlock chunk(kHexChunk);
+    // One output block per chunk: digits and separators of up to 4096 bytes, written at once.
+    tessarin::sys::IoBlock text(kHexChunk * (2 * unitSize + separator.size()));
     ProviderWindowReader reader(source, start, count);
     bool first = true;
     for (;;) {
         std::uint64_t got = 0;
         // A range the source cannot deliver in full would give text that does not match the data.
-        if (!reader.Read(chunk, kHexChunk, &got)) {
+        if (!reader.Read(chunk.data(), kHexChunk, &got)) {
             return 0;
         }
         if (got == 0) {
             break;
         }
-        text.clear();
-        text.reserve(static_cast<size_t>(got) * (2 * unitSize + separator.size()));
+        char* out = text.chars();
         for (std::uint64_t i = 0; i < got; ++i) {
             if (!first) {
-                text += separator;
+                out = std::copy(separator.begin(), separator.end(), out);
             }
             first = false;
-            text += kHexDigits[chunk[i] >> 4];
+            *out++ = kHexDigits[chunk.data()[i] >> 4];
             if (wide) {
-                text += '\0';
+                *out++ = '\0';
             }
-            text += kHexDigits[chunk[i] & 0x0F];
+            *out++ = kHexDigits[chunk.data()[i] & 0x0F];
             if (wide) {
-                text += '\0';
+                *out++ = '\0';
             }
         }
         std::uint64_t n = 0;
-        const int wrote = output->Write(outputOffset, text.size(), text.data(), &n);
+        const int wrote = output->Write(outputOffset, static_cast<std::uint64_t>(out - text.chars()), text.data(), &n);
         outputOffset += n;
         if (!wrote) {
             return 0;

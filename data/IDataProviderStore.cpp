@@ -5,7 +5,6 @@
 #include "data/ProviderWindowReader.h"
 
 #include <algorithm>
-#include <vector>
 
 using CryptoPP::BufferedTransformation;
 using CryptoPP::byte;
@@ -32,7 +31,7 @@ void IDataProviderStore::StoreInitialize(const CryptoPP::NameValuePairs& paramet
     m_cache.SetOffset(0);
     m_position = 0;
     m_windowEnd = 0;
-    m_space = nullptr;
+    m_block = tessarin::sys::IoBlock(); // sized for the new window at its first transfer
     m_pendingLength = 0;
     m_waiting = false;
     if (!m_provider) {
@@ -85,7 +84,7 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
     lword requested = transferBytes;
     transferBytes = 0;
     if (m_waiting) {
-        const size_t blocked = target.ChannelPut2(channel, m_space, m_pendingLength, 0, blocking);
+        const size_t blocked = target.ChannelPut2(channel, m_block.data(), m_pendingLength, 0, blocking);
         if (blocked != 0) {
             return blocked;
         }
@@ -96,19 +95,19 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
         m_pendingLength = 0;
     }
     ProviderWindowReader reader(m_provider, m_position, Remaining(), &m_cache);
+    // Never into a target's put space: a hash lends just the rest of its 64-byte block, and other spaces may
+    // start anywhere in a page, where the kernel's copy can be several times slower.
+    if (reader.Remaining() > 0 && m_block.empty()) {
+        m_block = tessarin::sys::IoBlock(static_cast<size_t>(std::min<lword>(kBlockSize, reader.Remaining())), true);
+    }
     while (requested > 0 && reader.Remaining() > 0) {
-        // The target's own space is taken only when it holds the whole piece: a hash lends just the rest of
-        // its 64-byte block, and reading in such steps would make the data layer the bottleneck.
-        size_t spaceSize = kBlockSize;
-        const size_t piece = static_cast<size_t>(std::min<lword>({requested, kBlockSize, reader.Remaining()}));
-        m_space = HelpCreatePutSpace(target, channel, piece, piece, spaceSize);
         std::uint64_t delivered = 0;
-        if (!reader.Read(m_space, std::min<std::uint64_t>(requested, spaceSize), &delivered)) {
+        if (!reader.Read(m_block.data(), std::min<std::uint64_t>(requested, m_block.size()), &delivered)) {
             ThrowReadError();
         }
         m_position = reader.Position();
         m_pendingLength = static_cast<size_t>(delivered);
-        const size_t blocked = target.ChannelPut2(channel, m_space, m_pendingLength, 0, blocking);
+        const size_t blocked = target.ChannelPut2(channel, m_block.data(), m_pendingLength, 0, blocking);
         if (blocked != 0) {
             m_waiting = true;
             return blocked;
@@ -137,8 +136,8 @@ size_t IDataProviderStore::CopyRangeTo2(BufferedTransformation& target, lword& b
     }
     const lword last = std::min(end, available);
     ProviderWindowReader reader(m_provider, base + begin, last - begin, &m_cache);
-    // Pieces go through a buffer of our own: a copy must not disturb the pending put space.
-    std::vector<byte> piece(static_cast<size_t>(std::min<lword>(last - begin, kBlockSize)));
+    // Pieces go through a block of their own: a copy must not disturb the bytes a blocked target has not taken.
+    tessarin::sys::IoBlock piece(static_cast<size_t>(std::min<lword>(last - begin, kBlockSize)), true);
     while (begin < last) {
         std::uint64_t delivered = 0;
         if (!reader.Read(piece.data(), piece.size(), &delivered)) {

@@ -4,6 +4,7 @@
 
 #include "data/CDataProviderCache.h"
 #include "data/IDataProvider.h"
+#include "platform/sys/IoBlock.h"
 
 #include <cryptopp/filters.h>
 
@@ -13,13 +14,14 @@
  * Delivers the window (start, size) of a provider as one message. Parameters of StoreInitialize:
  * "IDataProvider" (IDataProvider*, required), "Start" (CryptoPP::lword, default 0) and "Size"
  * (CryptoPP::lword, default: to the provider's end). A closed provider is opened (never closed or released
- * here). The window is read through ProviderWindowReader in large blocks straight into the target's put space
- * (small pieces through a cache); a read that fails, or that delivers nothing before the window's end (a file
+ * here). The window is read through ProviderWindowReader in large blocks into a page-aligned block of the store's
+ * own (small pieces through a cache), wiped when the store goes, as keys are read through it too; targets'
+ * put spaces are never read into. A read that fails, or that delivers nothing before the window's end (a file
  * shorter than the window, or one that shrank), throws "IDataProviderStore: error reading from DataProvider"
  * after the bytes that did arrive, the first byte included, before the message can end; so do copies and
  * peeks that cannot be delivered.
  */
-class IDataProviderStore : public CryptoPP::Store, private CryptoPP::FilterPutSpaceHelper, public CryptoPP::NotCopyable
+class IDataProviderStore : public CryptoPP::Store, public CryptoPP::NotCopyable
 {
 public:
     IDataProviderStore();
@@ -39,7 +41,7 @@ public:
      */
     CryptoPP::lword Skip(CryptoPP::lword skipMax = ULONG_MAX) override;
 
-    /** Bytes the store reads from the provider in one go when the target lends no space of its own. */
+    /** Bytes the store reads from the provider in one go (its block: this, or the whole window when smaller). */
     static constexpr size_t kBlockSize = 1024 * 1024;
 
 private:
@@ -51,7 +53,7 @@ private:
     IDataProvider* m_provider = nullptr;
     std::uint64_t m_position = 0;
     std::uint64_t m_windowEnd = 0;
-    CryptoPP::byte* m_space = nullptr;
+    tessarin::sys::IoBlock m_block;
     size_t m_pendingLength = 0;
     bool m_waiting = false;
 };

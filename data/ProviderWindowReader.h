@@ -4,10 +4,10 @@
 #pragma once
 
 #include "data/IDataProvider.h"
+#include "platform/sys/IoBlock.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 class CDataProviderCache;
 
@@ -64,12 +64,12 @@ bool ForEachWindowBlock(IDataProvider* provider, std::uint64_t start, std::uint6
     if (reader.Remaining() == 0)
         return !reader.Failed();
     const std::uint64_t bytes = std::min(reader.Remaining(), blockSize);
-    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(bytes));
+    tessarin::sys::IoBlock block(static_cast<size_t>(bytes));
     std::uint64_t got = 0;
-    while (reader.Read(block.get(), bytes, &got)) {
+    while (reader.Read(block.data(), bytes, &got)) {
         if (got == 0)
             return true;
-        sink(static_cast<const std::uint8_t*>(block.get()), static_cast<size_t>(got));
+        sink(static_cast<const std::uint8_t*>(block.data()), static_cast<size_t>(got));
     }
     return false;
 }

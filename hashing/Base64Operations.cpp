@@ -4,12 +4,11 @@
 #include "data/EngineErrors.h"
 #include "data/IDataProviderSink.h"
 #include "data/IDataProviderSource.h"
+#include "platform/sys/IoBlock.h"
 
 #include <cryptopp/filters.h>
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 using namespace CryptoPP;
 using tessarin::engine::GuardOperation;
@@ -20,6 +19,13 @@ namespace {
 constexpr int kLineLength = 72;
 constexpr char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+// The block the coded text of a piece is written from, grown to at least size bytes (its contents are not kept).
+void Reserve(tessarin::sys::IoBlock& block, size_t size)
+{
+    if (block.size() < size)
+        block = tessarin::sys::IoBlock(size);
+}
 
 // Decoding table values beyond the 64 digits.
 constexpr byte kPassedOver = 64; // "=", blanks, tabs and line ends
@@ -62,8 +68,8 @@ public:
     {
         // Four characters per three bytes, a line end per line, the padded tail and the last line end.
         const size_t groups = (m_carried + length) / 3 + 1;
-        m_out.resize(groups * 4 + groups * 4 / kLineLength + 2);
-        char* out = m_out.data();
+        Reserve(m_out, groups * 4 + groups * 4 / kLineLength + 2);
+        char* out = m_out.chars();
         while (m_carried != 0 && m_carried < 3 && length != 0) {
             m_carry[m_carried++] = *input++;
             --length;
@@ -83,8 +89,8 @@ public:
             if (m_lines)
                 *out++ = '\n';
         }
-        return AttachedTransformation()->Put2(reinterpret_cast<const byte*>(m_out.data()),
-                                              static_cast<size_t>(out - m_out.data()), messageEnd, blocking);
+        return AttachedTransformation()->Put2(m_out.data(), static_cast<size_t>(out - m_out.chars()), messageEnd,
+                                              blocking);
     }
 
 private:
@@ -109,7 +115,7 @@ private:
     int m_column = 0;
     byte m_carry[3] = {};
     int m_carried = 0;
-    std::string m_out;
+    tessarin::sys::IoBlock m_out;
 };
 
 // Decodes the digits of the chosen alphabet, passing over "=", blanks and line ends. Any other character stops
@@ -126,7 +132,7 @@ public:
 
     size_t Put2(const byte* input, size_t length, int messageEnd, bool blocking) override
     {
-        m_out.resize(length / 4 * 3 + 6);
+        Reserve(m_out, length / 4 * 3 + 6);
         byte* out = m_out.data();
         for (size_t i = 0; i < length; ++i) {
             const byte value = m_table.value[input[i]];
@@ -179,7 +185,7 @@ private:
     unsigned m_bits = 0;
     int m_digits = 0;
     unsigned long long m_offset = 0;
-    std::vector<byte> m_out;
+    tessarin::sys::IoBlock m_out;
 };
 
 } // namespace

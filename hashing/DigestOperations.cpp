@@ -7,7 +7,6 @@
 #include "data/IDataProviderSource.h"
 #include "hashing/BasicSum.h"
 #include "hashing/backends/Blake2Backend.h"
-#include "hashing/detail/LendingHash.h"
 
 #include <cryptopp/adler32.h>
 #include <cryptopp/filters.h>
@@ -35,9 +34,8 @@ std::string HashDataProviderRange(IDataProvider* data, uint64_t start, uint64_t 
 {
     return GuardOperation(errorText, errorTextSize, std::string(), [&] {
         std::string digest;
-        hashing_detail::LendingHash lending(hash);
         IDataProviderSource source(data, start, size, true,
-                                   new HashFilter(lending, new HexEncoder(new StringSink(digest), true, 0, "", "")));
+                                   new HashFilter(hash, new HexEncoder(new StringSink(digest), true, 0, "", "")));
         return digest;
     });
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One contract for every reader of a provider window, in the data layer and in the engines: a window the
 // provider cannot deliver in full is a failure, the first byte included, never a quiet result of fewer bytes;
-// and no entry function lets an exception out, a failed allocation included.
+// no entry function lets an exception out, a failed allocation included; and blocks are read into and written
+// from on a page boundary.
 #include "cipher/CipherFunctions.h"
 #include "data/CExpandableBufferDataProvider.h"
 #include "data/ProviderWindowReader.h"
@@ -24,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <optional>
@@ -343,6 +347,136 @@ TEST_P(CanceledRead, TheReaderStopsAtTheCancelWithNoResult)
 INSTANTIATE_TEST_SUITE_P(Cases, CanceledRead, ::testing::ValuesIn(kReaders),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(MoreCases, CanceledRead, ::testing::ValuesIn(kMoreReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Where the blocks lie ---------------------------------------------------------------------------------------
+// The kernel copies between the page cache and a block several times slower, on some processors, when the block
+// starts a few bytes past a page boundary, so every block that a file is read into or written from starts on one.
+
+bool OnAPage(const void* address)
+{
+    return reinterpret_cast<std::uintptr_t>(address) % static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)) == 0;
+}
+
+// Notes where each read puts its bytes.
+class ReadPlacementProvider : public ScriptedProvider
+{
+public:
+    using ScriptedProvider::ScriptedProvider;
+
+    int Read(std::uint64_t offset, std::uint64_t count, void* destination, std::uint64_t* read) override
+    {
+        ++readCount;
+        offPage += OnAPage(destination) ? 0 : 1;
+        return ScriptedProvider::Read(offset, count, destination, read);
+    }
+
+    int readCount = 0;
+    int offPage = 0;
+};
+
+class BlockPlacement : public ::testing::TestWithParam<ReaderCase>
+{};
+
+TEST_P(BlockPlacement, EveryReadLandsOnAPage)
+{
+    const ReaderCase& reader = GetParam();
+    // A window smaller than any block, and one of several blocks (a cipher's pooled chunk among them).
+    for (const size_t size : {size_t{100}, kBytes}) {
+        const std::string plain = HexPattern().substr(0, size);
+        ReadPlacementProvider provider(reader.seal ? reader.seal(plain) : plain);
+        provider.Open();
+        ASSERT_TRUE(reader.read(&provider, provider.GetSize()).ok) << size;
+        ASSERT_GT(provider.readCount, 0);
+        EXPECT_EQ(provider.offPage, 0) << "of " << provider.readCount << " reads of a window of " << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockPlacement, ::testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MoreCases, BlockPlacement, ::testing::ValuesIn(kMoreReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Notes where each write of a page or more comes from; smaller pieces (a tag, a signature) cost no copy to speak of.
+class WritePlacementOutput : public CExpandableBufferDataProvider
+{
+public:
+    WritePlacementOutput()
+    {
+        Reset(4096);
+        SetWritable(1);
+        Open();
+    }
+
+    int Write(std::uint64_t offset, std::uint64_t count, const void* data, std::uint64_t* written) override
+    {
+        if (count >= static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE))) {
+            ++blockWrites;
+            offPage += OnAPage(data) ? 0 : 1;
+        }
+        return CExpandableBufferDataProvider::Write(offset, count, data, written);
+    }
+
+    int blockWrites = 0;
+    int offPage = 0;
+};
+
+struct WriterCase
+{
+    const char* name;
+    bool (*write)(IDataProvider* input, IDataProvider* output);
+    std::string (*seal)(const std::string& plain) = nullptr; // as ReaderCase
+};
+
+void PrintTo(const WriterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const WriterCase kWriters[] = {
+    {"AesCtr",
+     [](IDataProvider* in, IDataProvider* out) {
+         char e[1024];
+         return ProcessCipher_AES(in, 0, in->GetSize(), out, kKey, sizeof kKey, kKey, sizeof kKey, nullptr, 0, 0,
+                                  CipherModeId::CTR, CipherPadding::None, CipherDirection::Encrypt, nullptr, e,
+                                  sizeof e) == 1;
+     }},
+    {"AesGcmOpen",
+     [](IDataProvider* in, IDataProvider* out) {
+         int32_t authOK = 0;
+         char e[1024];
+         return RunAead(in, in->GetSize(), out, CipherModeId::GCM, CipherDirection::Decrypt, &authOK, e, sizeof e) == 1;
+     },
+     Seal<CipherModeId::GCM>},
+    {"Base64Encode",
+     [](IDataProvider* in, IDataProvider* out) {
+         char e[1024];
+         return EncodeBase64(in, 0, in->GetSize(), out, 0, e, sizeof e) == 1;
+     }},
+    {"Base64Decode", // hex digits are Base64 digits too
+     [](IDataProvider* in, IDataProvider* out) {
+         char e[1024];
+         return DecodeBase64(in, 0, in->GetSize(), out, 0, e, sizeof e) == 1;
+     }},
+    {"ToHexAnsi",
+     [](IDataProvider* in, IDataProvider* out) { return in->ToHexAnsi(0, in->GetSize(), out, 0, nullptr) == 1; }},
+};
+
+class WritePlacement : public ::testing::TestWithParam<WriterCase>
+{};
+
+TEST_P(WritePlacement, EveryBlockWrittenStartsOnAPage)
+{
+    const WriterCase& writer = GetParam();
+    ScriptedProvider input(writer.seal ? writer.seal(HexPattern()) : HexPattern());
+    input.Open();
+    WritePlacementOutput output;
+    ASSERT_TRUE(writer.write(&input, &output));
+    ASSERT_GT(output.blockWrites, 0);
+    EXPECT_EQ(output.offPage, 0) << "of " << output.blockWrites << " writes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WritePlacement, ::testing::ValuesIn(kWriters),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
