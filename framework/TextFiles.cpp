@@ -4,11 +4,10 @@
 #include "framework/PathUtils.h"
 #include "framework/TextUtils.h"
 #include "platform/sys/Event.h"
+#include "platform/sys/IoBlock.h"
 #include "platform/sys/RegularFileReader.h"
 #include "platform/sys/ReplacingFile.h"
 #include "platform/sys/TextCodec.h"
-
-#include <vector>
 
 using tessarin::sys::RegularFileReader;
 
@@ -133,11 +132,11 @@ bool LoadTextFileAsWide(const std::string& name, std::string& text, bool* isUtf1
         return SetError(errorText, TooLargeText(path, reader.Size(), sizeLimit));
     // One copy of the text in memory, read through a bounded block.
     text.reserve(static_cast<std::size_t>(reader.Size()));
-    std::vector<char> block(kReadBlock);
+    tessarin::sys::IoBlock block(kReadBlock);
     CTextDecoder decoder;
     std::uint64_t total = 0;
     for (;;) {
-        const std::ptrdiff_t n = reader.Read(block.data(), block.size());
+        const std::ptrdiff_t n = reader.Read(block.chars(), block.size());
         if (n < 0) {
             text.clear();
             return SetError(errorText,
@@ -150,7 +149,7 @@ bool LoadTextFileAsWide(const std::string& name, std::string& text, bool* isUtf1
             text.clear();
             return SetError(errorText, TooLargeText(path, total, sizeLimit));
         }
-        decoder.Feed(std::string_view(block.data(), static_cast<std::size_t>(n)), text);
+        decoder.Feed(std::string_view(block.chars(), static_cast<std::size_t>(n)), text);
     }
     decoder.Finish(text);
     if (isUtf16)
@@ -170,7 +169,7 @@ bool ForEachTextFileLine(const std::string& name, const tessarin::sys::Event* ca
     if (!OpenTextFile(name, reader, path, errorText))
         return false;
 
-    std::vector<char> block(kReadBlock);
+    tessarin::sys::IoBlock block(kReadBlock);
     CTextDecoder decoder;
     std::string pending;   // decoded text not yet handed out
     std::size_t start = 0; // first byte of the current line in pending
@@ -179,7 +178,7 @@ bool ForEachTextFileLine(const std::string& name, const tessarin::sys::Event* ca
     bool atEnd = false;
     while (!ended) {
         if (!atEnd) {
-            const std::ptrdiff_t n = reader.Read(block.data(), block.size());
+            const std::ptrdiff_t n = reader.Read(block.chars(), block.size());
             if (n < 0)
                 return SetError(errorText,
                                 FormatText("Error reading file %s: %s", path.c_str(), reader.ErrorText().c_str()));
@@ -187,7 +186,7 @@ bool ForEachTextFileLine(const std::string& name, const tessarin::sys::Event* ca
                 atEnd = true;
                 decoder.Finish(pending);
             } else {
-                decoder.Feed(std::string_view(block.data(), static_cast<std::size_t>(n)), pending);
+                decoder.Feed(std::string_view(block.chars(), static_cast<std::size_t>(n)), pending);
             }
         }
         for (;;) {
