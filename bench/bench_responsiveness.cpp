@@ -26,6 +26,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
 #include "resources/pages/CipherPageIds.h"
+#include "tests/support/AccessibilitySwitch.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -46,25 +47,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-// Qt sends accessibility events only while the platform's accessibility is on, which the offscreen platform never
-// turns on; its own tests switch it through the platform integration, of whose exported private interface these are
-// the members the switch calls.
-class QPlatformAccessibility
-{
-public:
-    void setActive(bool active);
-};
-class QPlatformIntegration
-{
-public:
-    QPlatformAccessibility* accessibility() const;
-};
-class QGuiApplicationPrivate
-{
-public:
-    static QPlatformIntegration* platform_integration;
-};
 
 namespace {
 
@@ -254,7 +236,7 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     auto* box = page.GetDlgItemAs<tessarin::ui::TextView>(IDC_BASE64_RESULT);
     // As with a screen reader: the result's arrival is announced, and the box's text is read through its accessible
     // interface, its end as soon as it is shown.
-    QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+    tessarin::test::SetAccessibilityActive(true);
     if (!QAccessible::isActive())
         state.SkipWithError("accessibility stays off");
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
@@ -288,7 +270,7 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     else if (text->characterCount() != int(box->Text().size()) ||
              text->text(0, text->characterCount()).toStdString() != box->Text())
         state.SkipWithError("the box's accessible text is not its text");
-    QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
+    tessarin::test::SetAccessibilityActive(false);
 }
 
 /** A 1 GiB file with no blocks on the disk: reads give zeros at page-cache speed. */

@@ -2,6 +2,7 @@
 // The read-only multi-line box: its text through the dialog layer, selection by mouse and keys, the caret, the
 // clipboard and the PRIMARY selection, what a screen reader reads of it and is told, long lines and long words, bytes
 // that are not UTF-8, and a large text held once.
+#include "tests/support/AccessibilitySwitch.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include "platform/ui/Clipboard.h"
@@ -19,25 +20,6 @@
 
 #include <string>
 #include <vector>
-
-// Qt delivers accessibility events (to the update handler too) only while the platform's accessibility is on, and the
-// offscreen platform never turns it on. Qt's own tests switch it on through the platform integration; these are the
-// three members of that exported private interface that the switch calls.
-class QPlatformAccessibility
-{
-public:
-    void setActive(bool active);
-};
-class QPlatformIntegration
-{
-public:
-    QPlatformAccessibility* accessibility() const;
-};
-class QGuiApplicationPrivate
-{
-public:
-    static QPlatformIntegration* platform_integration;
-};
 
 namespace tessarin::test {
 namespace {
@@ -63,11 +45,11 @@ public:
         s_object = object;
         s_events = &m_events;
         m_previous = QAccessible::installUpdateHandler(&Record);
-        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+        tessarin::test::SetAccessibilityActive(true);
     }
     ~AccessibleEvents()
     {
-        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
+        tessarin::test::SetAccessibilityActive(false);
         QAccessible::installUpdateHandler(m_previous);
         s_events = nullptr;
     }

@@ -304,43 +304,6 @@ TEST(CipherJob, ARowThatStopsPartWayLeavesNoOutputAndOlderFilesWhole)
     }
 }
 
-// A row whose engine copies its input and sees Cancel pressed just as it ends: the press lands in the hex step.
-tessarin::sys::Event* g_cancelAsTheEngineEnds = nullptr;
-
-int CopyThenCancel(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider* output, const uint8_t*, size_t,
-                   const uint8_t*, size_t, CipherPadding, CipherDirection, char*, int32_t)
-{
-    std::string bytes(size, '\0');
-    std::uint64_t done = 0;
-    if (input->Read(start, size, bytes.data(), &done) != 1 || done != size ||
-        output->Write(0, size, bytes.data(), &done) != 1 || done != size)
-        return 0;
-    g_cancelAsTheEngineEnds->Set();
-    return 1;
-}
-
-TEST(CipherJob, ACancelDuringTheHexStepPutsNeitherOutputInPlace)
-{
-    const CipherTableRow copy{0, "Copy", 0, CipherEntryFn(&CopyThenCancel)};
-    TempDir dir;
-    const std::string input = dir.Write("a.txt", kPlain);
-    dir.Write("a.txt.Copy.CBC.bin", "older binary");
-    dir.Write("a.txt.Copy.CBC.hex", "older hex");
-    CipherJobSettings s = AesSettings(CipherModeId::CBC, CipherDirection::Encrypt);
-    s.rows = {{&copy, CipherRowDone}};
-    RecordingReport report;
-    g_cancelAsTheEngineEnds = &report.cancel;
-    RunJob(s, InputType_File, input, report);
-    g_cancelAsTheEngineEnds = nullptr;
-    EXPECT_EQ(report.cells["Copy"], "Canceled");
-    EXPECT_EQ(report.states["Copy"], CipherRowDone) << "not failed";
-    EXPECT_EQ(ReadFileBytes(dir.File("a.txt.Copy.CBC.bin")), "older binary");
-    EXPECT_EQ(ReadFileBytes(dir.File("a.txt.Copy.CBC.hex")), "older hex");
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "a.txt.Copy.CBC.bin", "a.txt.Copy.CBC.hex"}));
-    EXPECT_TRUE(report.messages.empty()) << "nothing written, nothing to offer";
-    EXPECT_EQ(report.statuses.back(), "Operation Canceled");
-}
-
 // A row whose engine copies its input; g_asTheEngineEnds runs as it ends, its outputs open, none put in place.
 std::function<void()> g_asTheEngineEnds;
 
@@ -355,6 +318,29 @@ int CopyInput(IDataProvider* input, uint64_t start, uint64_t size, IDataProvider
     if (g_asTheEngineEnds)
         g_asTheEngineEnds();
     return 1;
+}
+
+TEST(CipherJob, ACancelDuringTheHexStepPutsNeitherOutputInPlace)
+{
+    const CipherTableRow copy{0, "Copy", 0, CipherEntryFn(&CopyInput)};
+    TempDir dir;
+    const std::string input = dir.Write("a.txt", kPlain);
+    dir.Write("a.txt.Copy.CBC.bin", "older binary");
+    dir.Write("a.txt.Copy.CBC.hex", "older hex");
+    CipherJobSettings s = AesSettings(CipherModeId::CBC, CipherDirection::Encrypt);
+    s.rows = {{&copy, CipherRowDone}};
+    RecordingReport report;
+    // Cancel pressed just as the engine ends: the press lands in the hex step.
+    g_asTheEngineEnds = [&report] { report.cancel.Set(); };
+    RunJob(s, InputType_File, input, report);
+    g_asTheEngineEnds = nullptr;
+    EXPECT_EQ(report.cells["Copy"], "Canceled");
+    EXPECT_EQ(report.states["Copy"], CipherRowDone) << "not failed";
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt.Copy.CBC.bin")), "older binary");
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt.Copy.CBC.hex")), "older hex");
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "a.txt.Copy.CBC.bin", "a.txt.Copy.CBC.hex"}));
+    EXPECT_TRUE(report.messages.empty()) << "nothing written, nothing to offer";
+    EXPECT_EQ(report.statuses.back(), "Operation Canceled");
 }
 
 // Both older outputs have a second link, so each new one is copied over its older file in place. The binary one
