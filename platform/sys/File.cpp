@@ -254,6 +254,13 @@ bool SetEndOfFile(int fd, std::uint64_t size)
     return rc == 0;
 }
 
+bool NameTaken(const std::string& path)
+{
+    struct stat st
+    {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool IsSameFile(std::string_view a, std::string_view b)
 {
     if (!PathFits(a) || !PathFits(b) || a.empty() || b.empty()) {

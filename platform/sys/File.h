@@ -98,6 +98,9 @@ bool SetEndOfFile(int fd, std::uint64_t size);
  */
 bool IsSameFile(std::string_view a, std::string_view b);
 
+/** True when any entry stands at path: a file, folder, device or link, a dangling link too (never followed). */
+bool NameTaken(const std::string& path);
+
 /** True when the open descriptor fd and path name one file (device and inode). */
 bool IsSameFileAsDescriptor(int fd, std::string_view path);
 

@@ -211,13 +211,6 @@ std::string TemporaryNameBeside(const std::string& path)
     return NameBeside(path, ".");
 }
 
-bool NameTaken(const std::string& path)
-{
-    struct stat st
-    {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
 ReplacingFile::~ReplacingFile()
 {
     Discard();

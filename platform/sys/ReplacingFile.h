@@ -22,9 +22,6 @@ namespace tessarin::sys {
  */
 std::string TemporaryNameBeside(const std::string& path);
 
-/** True when any entry stands at path: a file, folder, device or link, a dangling link too (never followed). */
-bool NameTaken(const std::string& path);
-
 struct ReplaceOptions
 {
     /** Permissions of a new file (less the umask). An existing file keeps its own, without set-id bits. */

@@ -5,7 +5,7 @@
 #include "data/CFileDataProvider.h"
 #include "framework/PathUtils.h"
 #include "hashing/Base64Operations.h"
-#include "platform/sys/ReplacingFile.h"
+#include "platform/sys/File.h"
 
 #include <cstdio>
 #include <cstring>
