@@ -270,9 +270,17 @@ void DialogWindow::NameControlsAfterLabels()
             label->setBuddy(control);
         if (control->accessibleName().isEmpty())
             control->setAccessibleName(name);
-        if (auto* combo = qobject_cast<QComboBox*>(control);
-            combo && combo->lineEdit() && combo->lineEdit()->accessibleName().isEmpty())
+        auto* combo = qobject_cast<QComboBox*>(control);
+        if (combo && combo->lineEdit() && combo->lineEdit()->accessibleName().isEmpty())
             combo->lineEdit()->setAccessibleName(name);
+        // A drop-down list is named on Linux by its current item, and the toolkit links it only to a label whose
+        // buddy it is, not to a group box beside it: a hidden label with the box's title gives it the link that
+        // the lists with a label have. (An editable list's field carries the name and takes the focus.)
+        if (combo && !combo->lineEdit() && !label && !hasBuddyLabel(control)) {
+            auto* title = new QLabel(QString(name).replace(QLatin1Char('&'), QLatin1String("&&")), this);
+            title->hide();
+            title->setBuddy(control);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -87,6 +88,11 @@ protected:
 private:
     friend class TextViewAccessible;
 
+    /** Lines start at 32-bit offsets: lines past this byte are not indexed. */
+    static constexpr std::size_t kMaxIndexed = std::numeric_limits<std::uint32_t>::max();
+    /** The toolkit counts rows and offsets in int. */
+    static constexpr std::size_t kIntMax = std::size_t(std::numeric_limits<int>::max());
+
     /** One drawn row: part of a line, the characters that start at UTF-16 units [start, start + UnitsPerRow()). */
     struct Row
     {
@@ -130,6 +136,10 @@ private:
     std::size_t UnitOf(std::size_t line, std::size_t byte) const;
     std::size_t LineUnits(std::size_t line) const;
     const std::vector<Mark>& Marks(std::size_t line) const;
+    /** The end of the character that starts at byte, decoded as drawn. */
+    std::size_t CharacterEnd(std::size_t byte) const;
+    /** The UTF-16 units of the characters that start in [from, to). */
+    std::size_t UnitsBetween(std::size_t from, std::size_t to) const;
     /** The bytes [from, to) as drawn. */
     QString Decoded(std::size_t from, std::size_t to) const;
     /**
@@ -168,7 +178,8 @@ private:
     /** With wrapping: the characters per row, as many as fit the width at the widest character used. */
     int FittingUnits() const;
 
-    // For the accessible interface: offsets are UTF-16 units of the whole text as drawn, line ends included.
+    // For screen readers (TextViewAccessible.cpp): offsets are UTF-16 units of the whole text as drawn, line ends
+    // included.
     void EnsureOffsets() const;
     std::size_t CharacterCount() const;
     std::size_t ByteOfOffset(std::size_t offset) const;

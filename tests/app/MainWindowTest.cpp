@@ -853,9 +853,13 @@ TEST_F(MainWindow, EveryInputOfEveryPageIsNamedAfterItsLabel)
                 !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<TextView*>(w))
                 continue;
             ++inputs;
-            EXPECT_FALSE(AccessibleName(w).isEmpty())
-                << tabs->tabText(i).toStdString() << ": " << w->metaObject()->className() << " "
-                << (w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName()).toStdString();
+            const std::string where =
+                tabs->tabText(i).toStdString() + ": " + w->metaObject()->className() + " " +
+                (w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName()).toStdString();
+            EXPECT_FALSE(AccessibleName(w).isEmpty()) << where;
+            // A drop-down list's name on Linux is its current item: what it is for comes from its label link.
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable())
+                EXPECT_FALSE(AccessibleLabels(w).isEmpty()) << where;
         }
     }
     EXPECT_GE(inputs, 56);
@@ -883,6 +887,16 @@ TEST_F(MainWindow, EveryInputOfEveryPageIsNamedAfterItsLabel)
         {&dialog->EllipticTab(), IDC_EC_OUTPUT_PATH, "Output", nullptr}, // the innermost group box
         {&dialog->Base64Tab(), IDC_BASE64_OUTPUT, "Output", nullptr},
         {&dialog->StringHexTab(), IDC_STRHEX_HEX, "Hex", "Hex"},
+        // Drop-down lists that only a group box names: the box's title is their label.
+        {dialog.get(), IDC_INPUT_TYPE, nullptr, "Input"},
+        {&dialog->HashTab(), IDC_HASH_HMAC_FORMAT, nullptr, "HMAC"},
+        {&dialog->HashTab(), IDC_HASH_CASE, nullptr, "Format"},
+        {&dialog->RsaTab(), IDC_RSA_OUTPUT_FORMAT, nullptr, "Output"},
+        {&dialog->EllipticTab(), IDC_EC_ALGORITHM, nullptr, "Elliptic Curve Algorithm"},
+        {&dialog->EllipticTab(), IDC_EC_FIELD, nullptr, "Elliptic Curve Algorithm"},
+        {&dialog->EllipticTab(), IDC_EC_CURVE, nullptr, "Elliptic Curve Algorithm"},
+        {&dialog->EllipticTab(), IDC_EC_OUTPUT_FORMAT, nullptr, "Output"},
+        {&dialog->StringHexTab(), IDC_STRHEX_CODE_PAGE, nullptr, "Encoding convention"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.id);

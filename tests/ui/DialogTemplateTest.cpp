@@ -276,6 +276,7 @@ constexpr ControlTemplate kLabelledControls[] = {
     {ControlKind::Label, kStaticId, "Given", 6, 88, 30, 8},
     {ControlKind::Edit, 8, nullptr, 40, 86, 100, 12, style::TabStop},
     {ControlKind::Edit, 9, nullptr, 310, 10, 40, 12, style::TabStop},
+    {ControlKind::ComboBox, 10, nullptr, 200, 40, 60, 12, style::TabStop},
 };
 constexpr DialogTemplate kLabelledTemplate{"Labelled", 360, 130, dialogstyle::SystemMenu, kLabelledControls};
 
@@ -285,6 +286,7 @@ TEST(DialogLabels, NameTheControlsAfterThemForScreenReaders)
     // A name the page gives in its init stays.
     dialog.onInit = [&] {
         dialog.GetDlgItem(8)->setAccessibleName("Own name");
+        dialog.GetDlgItemAs<QComboBox>(10)->addItems({"First item", "Second item"});
         return true;
     };
     ASSERT_NE(dialog.CreateModelessIndirect(nullptr, kLabelledTemplate, 0), nullptr);
@@ -317,6 +319,8 @@ TEST(DialogLabels, NameTheControlsAfterThemForScreenReaders)
         {7, "Inner", {}},           // the innermost group box
         {8, "Own name", {"Given"}},
         {9, "", {}}, // outside every group box, with no label: nothing to say
+        // A drop-down list is named by its current item on Linux: the group box's title is its label.
+        {10, "First item", {"Outer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
