@@ -696,7 +696,6 @@ bool LeaveFree(const std::string& folder, std::uint64_t free)
             break; // full
         left -= static_cast<std::uint64_t>(n);
     }
-    fsync(fd);
     close(fd);
     return free == 0 || left == 0;
 }
