@@ -163,8 +163,13 @@ std::string ReserveSpace(int fd, const struct stat& old, off_t size, bool copyOn
     if (rc == 0)
         return std::string();
     const int error = errno;
-    if (error == EOPNOTSUPP || error == ENOSYS)
-        return CheckFreeSpace(fd, GrowthInBlocks(wanted, static_cast<std::uint64_t>(old.st_blocks) * 512, block));
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+        // The file's own block maps are no room for data.
+        const std::uint64_t held =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(old.st_blocks) * 512,
+                                    (static_cast<std::uint64_t>(old.st_size) + block - 1) / block * block);
+        return CheckFreeSpace(fd, GrowthInBlocks(wanted, held, block));
+    }
     (void)!ftruncate(fd, old.st_size);
     return SystemErrorText(error);
 }

@@ -586,6 +586,7 @@ enum class Ground
     Folder, ///< the test's folder as it is
     Tmpfs,  ///< a tmpfs of its own
     Btrfs,  ///< a 256 MiB btrfs of its own, on a loop device
+    Ext2,   ///< a 16 MiB ext2 of 1 KiB blocks (no fallocate), on a loop device
 };
 
 struct CopyCase
@@ -677,27 +678,26 @@ bool Matches(std::string_view text, std::string_view pattern)
     return false;
 }
 
-/** Fills the file system of folder until free bytes are left (a page-sized unit on tmpfs), or until it is full. */
+/**
+ * Fills the file system of folder until at most free bytes are left (its block maps may take a few blocks more),
+ * or until it is full.
+ */
 bool LeaveFree(const std::string& folder, std::uint64_t free)
 {
-    struct statvfs fs
-    {};
-    if (statvfs(folder.c_str(), &fs) != 0)
-        return false;
-    const std::uint64_t now = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
     const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const std::string block(1 << 20, 'f');
-    std::uint64_t left = free == 0 ? UINT64_MAX : now > free ? now - free : 0;
-    while (left > 0) {
-        const ssize_t n = write(fd, block.data(), std::min<std::uint64_t>(left, block.size()));
-        if (n <= 0)
-            break; // full
-        left -= static_cast<std::uint64_t>(n);
+    bool full = false;
+    for (struct statvfs fs{}; !full && statvfs(folder.c_str(), &fs) == 0;) {
+        const std::uint64_t now = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+        if (free != 0 && now <= free)
+            break;
+        const std::uint64_t left = free == 0 ? block.size() : now - free;
+        full = write(fd, block.data(), std::min<std::uint64_t>(left, block.size())) <= 0;
     }
     close(fd);
-    return free == 0 || left == 0;
+    return free == 0 || !full;
 }
 
 /** The test process's mounts are its own: a case may mount a file system over its folder. */
@@ -727,17 +727,19 @@ public:
                 m_folder = folder;
             return;
         }
+        const bool btrfs = ground == Ground::Btrfs;
         const int fd = open(image.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 || ftruncate(fd, 256 << 20) != 0) {
+        if (fd < 0 || ftruncate(fd, btrfs ? 256 << 20 : 16 << 20) != 0) {
             m_skip = "no image file";
             if (fd >= 0)
                 close(fd);
             return;
         }
-        const std::string make = "mkfs.btrfs -q -f " + image + " >/dev/null 2>&1";
+        const std::string make =
+            (btrfs ? "mkfs.btrfs -q -f " : "mkfs.ext2 -q -F -b 1024 -m 0 ") + image + " >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) {
             close(fd);
-            m_skip = "no mkfs.btrfs (btrfs-progs)";
+            m_skip = btrfs ? "no mkfs.btrfs (btrfs-progs)" : "no mkfs.ext2 (e2fsprogs)";
             return;
         }
         std::string device;
@@ -747,11 +749,11 @@ public:
             m_skip = std::string("no loop device: ") + strerror(errno);
             return;
         }
-        const bool mounted = mount(device.c_str(), folder.c_str(), "btrfs", 0, nullptr) == 0;
+        const bool mounted = mount(device.c_str(), folder.c_str(), btrfs ? "btrfs" : "ext2", 0, nullptr) == 0;
         const int error = errno;
         close(loop); // the device goes with the mount, or now
         if (!mounted) {
-            m_skip = std::string("btrfs does not mount: ") + strerror(error);
+            m_skip = std::string(btrfs ? "btrfs" : "ext2") + " does not mount: " + strerror(error);
             return;
         }
         chmod(folder.c_str(), 0777);
@@ -891,6 +893,8 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         {"no fallocate, too little room", Trouble::NoFallocate, false, 2, 2 << 20, 4 << 20, false,
          "not enough free space to be sure of the copy: 2,084 KiB needed, 1,024 KiB free", nullptr, Ground::Tmpfs,
          1024},
+        // The same on ext2 itself, with the room that the user had (2,161 KiB for 2,048 KiB of growth).
+        {"ext2, room enough", Trouble::None, false, 2, 2 << 20, 4 << 20, false, "", nullptr, Ground::Ext2, 2161},
         // Copy-on-write: every block written over takes a new one, so the whole new size must be free.
         {"copy-on-write file system, by its type", Trouble::AssumedCopyOnWrite, false, 2, 2 << 20, 4 << 20, false,
          "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free", nullptr, Ground::Tmpfs,
