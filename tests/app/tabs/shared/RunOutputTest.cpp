@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The writer against what may already stand at an output's name: refused before the work, replaced keeping the
 // old file's owner, group, mode, links, access list and attributes, or written over in place; links followed only
-// where the user's own; nothing left by a killed run; the copy in place losing nothing to a kill, a full disk or a
-// swapped file; key files never replace a file; error lines name the user's output.
+// where the user's own; nothing left by a killed run; the copy in place losing nothing to a kill, a full disk
+// (copy-on-write or without fallocate too), a file-size limit, a second copy at once or a swapped file; key files
+// never replace a file; error lines name the user's output.
 #include "app/tabs/shared/RunOutput.h"
 #include "data/IDataProvider.h"
 #include "data/IDataProviderSink.h"
@@ -901,6 +902,9 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          2160},
         // A full btrfs: the finished data's blocks are shared with the older file (its short tail copied) ...
         {"full btrfs", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "", nullptr, Ground::Btrfs, 0},
+        // A longer one ending in a part block: shared up to the older file's end and past it.
+        {"full btrfs, a longer output", Trouble::None, false, 2, (4 << 20) + 10, (6 << 20) + 100, false, "", nullptr,
+         Ground::Btrfs, 0},
         // ... or, where they cannot be, nothing is written over it.
         {"full btrfs, no shared blocks", Trouble::NoClone, false, 2, 60 << 20, 40 << 20, false,
          "not enough free space to be sure of the copy: * needed, * free", nullptr, Ground::Btrfs, 0},
