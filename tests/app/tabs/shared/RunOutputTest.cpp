@@ -681,7 +681,7 @@ bool Matches(std::string_view text, std::string_view pattern)
 
 /**
  * Fills the file system of folder until at most free bytes are left (its block maps may take a few blocks more),
- * or until it is full.
+ * or until it is full: by fallocate, quick, else by writing.
  */
 bool LeaveFree(const std::string& folder, std::uint64_t free)
 {
@@ -689,16 +689,27 @@ bool LeaveFree(const std::string& folder, std::uint64_t free)
     if (fd < 0)
         return false;
     const std::string block(1 << 20, 'f');
-    bool full = false;
-    for (struct statvfs fs{}; !full && statvfs(folder.c_str(), &fs) == 0;) {
+    off_t end = 0;
+    std::uint64_t step = UINT64_MAX;
+    for (struct statvfs fs{}; step >= 4096 && statvfs(folder.c_str(), &fs) == 0;) {
         const std::uint64_t now = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
         if (free != 0 && now <= free)
             break;
-        const std::uint64_t left = free == 0 ? block.size() : now - free;
-        full = write(fd, block.data(), std::min<std::uint64_t>(left, block.size())) <= 0;
+        step = std::min(step, free == 0 ? now : now - free);
+        if (fallocate(fd, 0, end, static_cast<off_t>(step)) == 0) {
+            end += static_cast<off_t>(step);
+        } else if (errno == EOPNOTSUPP) {
+            const ssize_t n = pwrite(fd, block.data(), std::min<std::uint64_t>(step, block.size()), end);
+            if (n > 0)
+                end += n;
+            else
+                step /= 2;
+        } else {
+            step /= 2; // nearly full: smaller pieces
+        }
     }
     close(fd);
-    return free == 0 || !full;
+    return free == 0 || step >= 4096;
 }
 
 /** The test process's mounts are its own: a case may mount a file system over its folder. */
