@@ -865,6 +865,7 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
     TempDir dir;
     chmod(dir.Path().c_str(), 0755);
     const std::string fullDisk = "File too large";
+    std::string notHere; ///< cases this machine cannot run, and why
     const CopyCase cases[] = {
         // A kill, crash or logout: the whole new output is kept under a visible name.
         {"killed during the copy", Trouble::Killed, false, 2, 5 << 20, 4 << 20, false, "", nullptr},
@@ -907,7 +908,10 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          1024},
         // The same on ext2 itself, with the room that the user had (2,161 KiB for 2,048 KiB of growth).
         {"ext2, room enough", Trouble::None, false, 2, 2 << 20, 4 << 20, false, "", nullptr, Ground::Ext2, 2161},
-        // Copy-on-write: every block written over takes a new one, so the whole new size must be free.
+        // Copy-on-write: every block written over takes a new one, so the whole new size must be free (and no
+        // fallocate is asked), as the file system's type tells.
+        {"copy-on-write file system, by its type, room enough", Trouble::AssumedCopyOnWrite, false, 2, 300 << 10,
+         420 << 10, false, "", nullptr},
         {"copy-on-write file system, by its type", Trouble::AssumedCopyOnWrite, false, 2, 2 << 20, 4 << 20, false,
          "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free", nullptr, Ground::Tmpfs,
          2160},
@@ -929,7 +933,7 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         ASSERT_FALSE(folder.empty());
         const OwnFileSystem own(c.ground, folder, dir.File("image" + std::to_string(n)));
         if (!own.Skip().empty()) {
-            std::printf("[  SKIPPED ] %s: %s\n", c.name, own.Skip().c_str());
+            notHere += std::string("\n") + c.name + ": " + own.Skip();
             continue;
         }
         const uid_t owner = c.asNobody ? kNobody : kKeep;
@@ -938,7 +942,7 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
         ASSERT_EQ(lchown(path.c_str(), owner, c.asNobody ? kNoGroup : kKeep), 0);
         if (c.prepare && !c.prepare(path)) {
-            std::printf("[  SKIPPED ] %s: the file system refused the attribute (%s)\n", c.name, strerror(errno));
+            notHere += std::string("\n") + c.name + ": the file system refused the attribute (" + strerror(errno) + ")";
             continue;
         }
         const std::string second = folder + "/second";
@@ -990,6 +994,10 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                     if ((c.trouble == Trouble::NoClone || c.trouble == Trouble::AssumedCopyOnWrite) &&
                         !RefuseSystemCalls({SYS_ioctl}, EOPNOTSUPP))
                         return 98;
+                    // There fallocate would reserve nothing: it is not asked.
+                    if (c.trouble == Trouble::AssumedCopyOnWrite &&
+                        !RefuseSystemCalls({SYS_fallocate}, 0, SECCOMP_RET_KILL_PROCESS))
+                        return 98;
                     if (c.trouble == Trouble::KilledAfterReserving &&
                         !RefuseSystemCalls({SYS_pread64}, 0, SECCOMP_RET_KILL_PROCESS))
                         return 98;
@@ -1009,7 +1017,7 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                 },
                 &status);
             if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
-                std::printf("[  SKIPPED ] %s: system call filters are refused here\n", c.name);
+                notHere += std::string("\n") + c.name + ": system call filters are refused here";
                 continue;
             }
             if (c.trouble == Trouble::KilledAfterReserving) {
@@ -1061,6 +1069,9 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             EXPECT_EQ(CountEntries(folder), entries) << "nothing left beside the output";
         }
     }
+    // Said only when all that ran passed: a skip never hides a failure.
+    if (!notHere.empty() && !HasFailure())
+        GTEST_SKIP() << "not run here:" << notHere;
 }
 
 } // namespace
