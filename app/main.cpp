@@ -14,6 +14,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -39,6 +40,9 @@ void OfferCrashReport(const tessarin::sys::CrashReport& report)
 
 int main(int argc, char** argv)
 {
+    // Under a file-size limit (ulimit -f) a write past it would end the program with no word: ignored, the write
+    // fails with "File too large" and the page says so, naming the output.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const std::string missing = MissingDesktopSessionText(); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;

@@ -13,11 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
+#include <linux/fs.h>
 #include <new>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -82,65 +87,118 @@ bool RenameNoReplace(const char* from, const char* to)
     return true;
 }
 
-bool WriteAllAt(int fd, const char* data, std::size_t size, off_t at)
+// Copy-on-write file systems: an overwrite takes new blocks, so fallocate over a file's own blocks reserves nothing
+// there (XFS: once a file shares extents). The whole new size must be free.
+constexpr unsigned long kCopyOnWriteTypes[] = {
+    0x9123683E, // btrfs
+    0xCA451A4E, // bcachefs
+    0x2FC12FC1, // ZFS
+    0x58465342, // XFS
+};
+
+std::atomic<unsigned long> g_assumedType{0};
+
+bool IsCopyOnWrite(unsigned long type)
 {
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, data, size, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        at += n;
-    }
-    return true;
+    return std::find(std::begin(kCopyOnWriteTypes), std::end(kCopyOnWriteTypes), type) != std::end(kCopyOnWriteTypes);
+}
+
+/** "2,084 KiB": free space rounded down, needs rounded up. */
+std::string KiB(std::uint64_t bytes, bool up)
+{
+    std::string digits = std::to_string(bytes / 1024 + (up && bytes % 1024 != 0));
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits + " KiB";
 }
 
 /**
- * Room for size bytes in the open file before any of its data is written over. fallocate changes no data; a part
- * it added past the old end before it failed is cut off again, so the file keeps its bytes and its size. Where the
- * file system has no fallocate, the free space must hold the growth and a margin for the file system's own records.
+ * Whether the free space surely holds writing blocks new blocks of the file: those, the blocks that map them
+ * (a block of 4-byte addresses per block / 4 data blocks, as ext2 keeps them) and a few for the file system's own
+ * records. Empty when it does, else why not.
  */
-bool ReserveSpace(int fd, const struct stat& old, off_t size)
+std::string CheckFreeSpace(int fd, std::uint64_t blocks)
+{
+    struct statvfs fs
+    {};
+    if (blocks == 0 || fstatvfs(fd, &fs) != 0 || fs.f_frsize == 0)
+        return std::string();
+    const std::uint64_t block = fs.f_frsize;
+    const std::uint64_t perIndex = std::max<std::uint64_t>(block / 4, 1);
+    const std::uint64_t needed = (blocks + (blocks + perIndex - 1) / perIndex + 8) * block;
+    const std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * block;
+    if (needed <= free)
+        return std::string();
+    return "not enough free space to be sure of the copy: " + KiB(needed, true) + " needed, " + KiB(free, false) +
+           " free";
+}
+
+/** Blocks of block bytes that size bytes take beyond the held ones. */
+std::uint64_t GrowthInBlocks(std::uint64_t size, std::uint64_t held, std::uint64_t block)
+{
+    const std::uint64_t wanted = (size + block - 1) / block;
+    return wanted > held / block ? wanted - held / block : 0;
+}
+
+/**
+ * Room for size bytes in the open file before any of its data is written over; empty when sure, else why not.
+ * The reservation keeps the file's size, so a kill before the copy leaves it as it was; blocks it took past the
+ * end before it failed are given back. Where the file system has no fallocate, or overwrites into new blocks, the
+ * free space must hold the new blocks.
+ */
+std::string ReserveSpace(int fd, const struct stat& old, off_t size, bool copyOnWrite)
 {
     if (size <= 0)
-        return true;
+        return std::string();
+    struct statvfs fs
+    {};
+    const std::uint64_t block = fstatvfs(fd, &fs) == 0 && fs.f_frsize > 0 ? fs.f_frsize : 4096;
+    const std::uint64_t wanted = static_cast<std::uint64_t>(size);
+    if (copyOnWrite)
+        return CheckFreeSpace(fd, GrowthInBlocks(wanted, 0, block));
     int rc;
     do
-        rc = fallocate(fd, 0, 0, size);
+        rc = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
     while (rc != 0 && errno == EINTR);
     if (rc == 0)
-        return true;
+        return std::string();
     const int error = errno;
     if (error == EOPNOTSUPP || error == ENOSYS) {
-        rlimit limit{};
-        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-            static_cast<rlim_t>(size) > limit.rlim_cur) {
-            errno = EFBIG;
-            return false;
-        }
-        const std::uint64_t held = static_cast<std::uint64_t>(old.st_blocks) * 512;
-        const std::uint64_t wanted = static_cast<std::uint64_t>(size);
-        const std::uint64_t growth = wanted > held ? wanted - held : 0;
-        struct statvfs fs
-        {};
-        if (growth == 0 || fstatvfs(fd, &fs) != 0)
-            return true;
-        if (growth + growth / 32 + (1u << 20) <= static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize)
-            return true;
-        errno = ENOSPC;
-        return false;
+        // The file's own block maps are no room for data.
+        const std::uint64_t held =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(old.st_blocks) * 512,
+                                    (static_cast<std::uint64_t>(old.st_size) + block - 1) / block * block);
+        return CheckFreeSpace(fd, GrowthInBlocks(wanted, held, block));
     }
-    struct stat now
-    {};
-    if (size > old.st_size && fstat(fd, &now) == 0 && now.st_size > old.st_size)
-        (void)!ftruncate(fd, old.st_size);
-    errno = error;
-    return false;
+    (void)!ftruncate(fd, old.st_size);
+    return SystemErrorText(error);
+}
+
+/** What a failed clone tells: the file system cannot share these blocks, and nothing was changed. */
+bool CannotClone(int error)
+{
+    return error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL || error == ENOSYS ||
+           error == EBADF || error == ETXTBSY || error == EPERM;
+}
+
+/**
+ * Shares the finished data's blocks with the target's start (as cp --reflink): no byte copy and almost no space.
+ * A range that ends in a partial last block may only be cloned where it reaches the target's end; a shorter new
+ * file has its whole blocks cloned and is left for its tail to be copied. 0, or the errno of the clone.
+ */
+int CloneData(int from, int to, off_t size, off_t oldSize, off_t block, off_t& cloned)
+{
+    cloned = size >= oldSize ? size : size / block * block;
+    if (cloned == 0)
+        return EOPNOTSUPP;
+    file_clone_range range{};
+    range.src_fd = from;
+    range.src_length = static_cast<std::uint64_t>(cloned);
+    int rc;
+    do
+        rc = ioctl(to, FICLONERANGE, &range);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
 }
 
 void SyncFolder(const std::string& folder)
@@ -209,6 +267,11 @@ std::string NameBeside(const std::string& path, const char* prefix)
 std::string TemporaryNameBeside(const std::string& path)
 {
     return NameBeside(path, ".");
+}
+
+void SetAssumedFileSystemType(unsigned long type)
+{
+    g_assumedType = type;
 }
 
 ReplacingFile::~ReplacingFile()
@@ -534,6 +597,14 @@ bool ReplacingFile::CopyInPlace()
                 ::close(fd);
         }
     } closer{target};
+    // Copies over one file (two runs, or two pages of one run: the lock is per open file) take turns until each
+    // is on the disk; the file then ends as one whole output. A file system without locks is written unlocked.
+    int locked;
+    do
+        locked = flock(target, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
+        return fail(SystemErrorText(errno), false);
     struct stat st
     {};
     if (fstat(target, &st) != 0)
@@ -549,24 +620,43 @@ bool ReplacingFile::CopyInPlace()
         if (fstat(target, &narrowed) != 0 || (narrowed.st_mode & 0077) != 0)
             return fail(SystemErrorText(EPERM), false);
     }
+    // A file-size limit would stop the copy part way: it fails here, before the older file is touched.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(data.st_size) > limit.rlim_cur)
+        return fail(SystemErrorText(EFBIG), false);
+    struct statfs fs
+    {};
+    const bool known = fstatfs(target, &fs) == 0;
+    const unsigned long assumed = g_assumedType.load();
+    const unsigned long type = assumed ? assumed : known ? static_cast<unsigned long>(fs.f_type) : 0;
+    const off_t fsBlock = known && fs.f_bsize > 0 ? static_cast<off_t>(fs.f_bsize) : 4096;
+
     IoBlock block;
     try {
         block = IoBlock(kCopyBlock, m_options.ownerOnly);
     } catch (const std::bad_alloc&) {
         return fail(SystemErrorText(ENOMEM), false);
     }
-    // A full disk shows here, before the older file is touched.
-    if (!ReserveSpace(target, st, data.st_size))
-        return fail(SystemErrorText(errno), false);
-
+    off_t at = 0;
+    const int cloneError = CloneData(m_fd, target, data.st_size, st.st_size, fsBlock, at);
+    if (cloneError != 0 && !CannotClone(cloneError))
+        return fail(SystemErrorText(cloneError), true);
+    if (cloneError != 0) {
+        at = 0;
+        // A full disk shows here, before the older file is touched.
+        if (const std::string refused = ReserveSpace(target, st, data.st_size, IsCopyOnWrite(type)); !refused.empty())
+            return fail(refused, false);
+    }
     // Over the old data first, then cut to the new length: the file is never empty on the way.
-    for (off_t at = 0; at < data.st_size;) {
+    while (at < data.st_size) {
         const ssize_t n = pread(m_fd, block.data(), block.size(), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return fail(SystemErrorText(n == 0 ? EIO : errno), true);
-        if (!WriteAllAt(target, block.chars(), static_cast<std::size_t>(n), at))
+        std::uint64_t written = 0;
+        if (!WriteFileAt(target, static_cast<std::uint64_t>(at), block.data(), static_cast<std::uint64_t>(n), &written))
             return fail(SystemErrorText(errno), true);
         at += n;
     }

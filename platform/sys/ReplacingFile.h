@@ -4,8 +4,9 @@
 // The data goes to an unnamed temporary file in the target's folder (a named hidden one where the file system has
 // none), so a failed, cancelled or killed run leaves nothing behind. Commit renames it over the target where the
 // new file can keep the old one's owner, group, mode, links, access list and extended attributes; otherwise the
-// finished data is copied over the existing file in place, with the space for it reserved first and, until the
-// copy is on the disk, the finished data under a visible name beside it. A link the user owns, outside a shared
+// finished data is copied over the existing file in place (its blocks shared where the file system can, else with
+// the space for it reserved first), one copy at a time per file and, until the copy is on the disk, the finished
+// data under a visible name beside it. A link the user owns, outside a shared
 // sticky folder, is followed; any other link is replaced, never followed.
 #pragma once
 
@@ -21,6 +22,12 @@ namespace tessarin::sys {
  * name cut so that the whole stays within the file system's name limit.
  */
 std::string TemporaryNameBeside(const std::string& path);
+
+/**
+ * For tests: the copy in place takes every target's file system for one of this statfs type (0: its own), so the
+ * choice made for a copy-on-write one can be seen where none can be mounted.
+ */
+void SetAssumedFileSystemType(unsigned long type);
 
 struct ReplaceOptions
 {

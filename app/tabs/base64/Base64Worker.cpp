@@ -131,9 +131,12 @@ private:
             m_run.AddErrorLine(output.ErrorText());
             return ItemStep::Next;
         }
-        if (!RunEngine(m_request.encode, item, output.Data(), m_request.urlMode, errorText))
-            AddEngineError(item, errorText);
-        else if (!output.Commit())
+        if (!RunEngine(m_request.encode, item, output.Data(), m_request.urlMode, errorText)) {
+            if (output.DropAfterEngineFailure())
+                m_run.AddError(item.name, output.ErrorText());
+            else
+                AddEngineError(item, errorText);
+        } else if (!output.Commit())
             m_run.AddError(item.name, output.ErrorText());
         else
             m_written.push_back(outputPath);

@@ -257,6 +257,11 @@ private:
             // The outputs are dropped: an older file of the name stays as it was.
             if (m_run.IsCanceled())
                 return Canceled(row);
+            // A write the disk refused is said as for the outputs' close below.
+            if (m_s.binary && binary.DropAfterEngineFailure()) {
+                m_run.AddErrorLine(binary.ErrorText());
+                return FailRow(row, "Error writing output file");
+            }
             std::string none;
             return Finish(row, false, authOk, errorText, none);
         }

@@ -222,7 +222,10 @@ bool CKeyDataJob::Transform(const std::string& suffix)
                     run.AddError(item.name, output.ErrorText());
                 return ItemStep::Next;
             }
-            output.Discard();
+            if (output.DropAfterEngineFailure()) {
+                run.AddError(item.name, output.ErrorText());
+                return ItemStep::Next;
+            }
         }
         // A read that ended for a cancel is no error of the item.
         if (!ok && error[0] && !run.IsCanceled())

@@ -91,6 +91,26 @@ void CRunOutput::Fail(const char* what)
     m_error = what + m_path + ": " + m_reason;
 }
 
+bool CRunOutput::DropAfterEngineFailure()
+{
+    if (!m_data) {
+        Discard();
+        return false;
+    }
+    // The data's close reports a write that failed since it opened, with that write's reason.
+    errno = 0;
+    const bool written = m_data->Close() != 0;
+    const int error = errno;
+    m_data->Release();
+    m_data = nullptr;
+    Discard();
+    if (written)
+        return false;
+    m_reason = tessarin::sys::SystemErrorText(error ? error : EIO);
+    m_error = "Error writing file " + m_path + ": " + m_reason;
+    return true;
+}
+
 void CRunOutput::Discard()
 {
     if (m_data) {

@@ -62,6 +62,12 @@ public:
     bool Commit();
     /** The item failed: the temporary file goes; the name keeps what it held. */
     void Discard();
+    /**
+     * The engine writing into Data failed: discards the output, and says whether a write into it was the cause.
+     * Then ErrorText is as Commit's ("Error writing file <path>: File too large"), the line to show in place of
+     * the engine's own text, which names its internal writer.
+     */
+    bool DropAfterEngineFailure();
 
     const std::string& Path() const { return m_path; }
     const std::string& ErrorText() const { return m_error; }

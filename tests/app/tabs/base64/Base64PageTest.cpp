@@ -5,7 +5,7 @@
 // or unreadable file in a list, an output that is the input refused, older outputs replaced whole, a link at an
 // output's name replaced and not followed, inputs of one name kept apart in one folder, an output name that
 // cannot take a file, and cancel; the job without a window: every run ends at "Ready" with its items' progress,
-// and files written before a cancel are still offered.
+// files written before a cancel are still offered, and a file-size limit is said in the output's own words.
 #include "app/CApplicationDialog.h"
 #include "app/CInputSource.h"
 #include "app/tabs/base64/Base64Worker.h"
@@ -35,10 +35,13 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tessarin::test {
@@ -587,6 +590,47 @@ TEST(Base64Job, FilesWrittenBeforeACancelAreOffered)
     EXPECT_TRUE(fs::exists(report.shown[0])) << report.shown[0];
     EXPECT_EQ(std::distance(fs::directory_iterator(data.File("out")), fs::directory_iterator()), 1);
     EXPECT_EQ(report.statuses.back(), "Ready");
+}
+
+// Under a file-size limit (ulimit -f) the write fails with the system's reason, in the words of any output error
+// and naming the output; the older file keeps its bytes.
+TEST(Base64Job, AFileSizeLimitIsSaidNamingTheOutput)
+{
+    TempDir data;
+    const std::string input = data.Write("big.txt", std::string(256 << 10, 'x'));
+    const std::string older = data.Write("big.b64", "older output");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        signal(SIGXFSZ, SIG_IGN); // as the program does at its start
+        const rlimit limit{64 << 10, 64 << 10};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        Base64Request request;
+        request.outputMode = OutputMode_File;
+        request.outputText = older;
+        RecordingReport report;
+        Base64Worker(request, *CInputSource::Create(InputType_File, input), report);
+        std::string text;
+        for (const std::string& message : report.messages)
+            text += message + "\n";
+        (void)!write(pipeFds[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text, "The following errors occured:\r\nbig.txt:Error writing file " + older + ": File too large\r\n\n");
+    EXPECT_EQ(ReadFileBytes(older), "older output");
+    EXPECT_EQ(data.EntryCount(), 2);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The writer against what may already stand at an output's name: refused before the work, replaced keeping the
 // old file's owner, group, mode, links, access list and attributes, or written over in place; links followed only
-// where the user's own; nothing left by a killed run; the copy in place losing nothing to a kill, a full disk or a
-// swapped file; key files never replace a file; error lines name the user's output.
+// where the user's own; nothing left by a killed run; the copy in place losing nothing to a kill, a full disk
+// (copy-on-write or without fallocate too), a file-size limit, a second copy at once or a swapped file; key files
+// never replace a file; error lines name the user's output.
 #include "app/tabs/shared/RunOutput.h"
 #include "data/IDataProvider.h"
 #include "data/IDataProviderSink.h"
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,21 +23,28 @@
 #include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/loop.h>
+#include <linux/magic.h>
 #include <linux/seccomp.h>
 #include <map>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -466,8 +476,11 @@ constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
 constexpr std::uint32_t kAuditArch = 0;
 #endif
 
-/** From now on (in a child) the system calls given fail with error, as a file system that refuses them. */
-bool RefuseSystemCalls(std::initializer_list<long> calls, int error)
+/**
+ * From now on (in a child) the system calls given fail with error, as a file system that refuses them; with action
+ * SECCOMP_RET_KILL_PROCESS the process ends at the first of them instead.
+ */
+bool RefuseSystemCalls(std::initializer_list<long> calls, int error, std::uint32_t action = SECCOMP_RET_ERRNO)
 {
     if (kAuditArch == 0)
         return false;
@@ -479,7 +492,7 @@ bool RefuseSystemCalls(std::initializer_list<long> calls, int error)
     };
     for (const long call : calls) {
         program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, action | static_cast<std::uint32_t>(error)));
     }
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
@@ -556,11 +569,25 @@ std::string KeptNameIn(const std::string& folder, const std::string& output)
 enum class Trouble
 {
     None,
-    Killed,              ///< SIGKILL once the copy has begun to write over the older file
-    FullDisk,            ///< once the outputs are closed the files may not grow past the older size (EFBIG, as ENOSPC)
-    FullDiskNoFallocate, ///< the same on a file system without fallocate
-    Swapped,             ///< once the outputs are closed, the name is made a link of another user's file
-    ModesRefused,        ///< fchmod fails, as on a mount that keeps no modes
+    Killed,               ///< SIGKILL once the copy has begun to write over the older file
+    FullDisk,             ///< once the outputs are closed the files may not grow past the older size (EFBIG, as ENOSPC)
+    FullDiskNoFallocate,  ///< the same on a file system without fallocate
+    Swapped,              ///< once the outputs are closed, the name is made a link of another user's file
+    ModesRefused,         ///< fchmod fails, as on a mount that keeps no modes
+    KilledAfterReserving, ///< the process ends at its first read of the finished data, right after the reservation
+    NoFallocate,          ///< a file system without fallocate
+    NoClone,              ///< a file system that cannot share blocks between files
+    AssumedCopyOnWrite,   ///< taken for a copy-on-write file system that cannot share blocks
+    TwoWriters,           ///< two outputs at once over the one older file, in rounds
+};
+
+/** Where a case's folder is. */
+enum class Ground
+{
+    Folder, ///< the test's folder as it is
+    Tmpfs,  ///< a tmpfs of its own
+    Btrfs,  ///< a 256 MiB btrfs of its own, on a loop device
+    Ext2,   ///< a 16 MiB ext2 of 1 KiB blocks (no fallocate), on a loop device
 };
 
 struct CopyCase
@@ -574,6 +601,8 @@ struct CopyCase
     bool secondOutput;   ///< an item of two outputs, the second over an older file with two links, committed after
     const char* reason;  ///< a failure's reason, before "; the older file is unchanged; the finished data is in "
     std::function<bool(const std::string& path)> prepare; ///< attributes of the older output; false: not here
+    Ground ground = Ground::Folder;
+    long freeKiB = -1; ///< once the outputs are closed, the free space left (0 on btrfs: filled up); -1: as it is
 };
 
 struct Older
@@ -636,12 +665,207 @@ Outcome KillDuringTheCopy(const std::string& path, const std::string& watch, con
     return out;
 }
 
+/** text against pattern, where a '*' stands for any run of characters. */
+bool Matches(std::string_view text, std::string_view pattern)
+{
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
+        return text == pattern;
+    if (text.substr(0, star) != pattern.substr(0, star))
+        return false;
+    for (std::size_t at = star; at <= text.size(); ++at)
+        if (Matches(text.substr(at), pattern.substr(star + 1)))
+            return true;
+    return false;
+}
+
+/**
+ * Fills the file system of folder until at most free bytes are left (its block maps may take a few blocks more),
+ * or until it is full: by fallocate, quick, else by writing.
+ */
+bool LeaveFree(const std::string& folder, std::uint64_t free)
+{
+    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string block(1 << 20, 'f');
+    off_t end = 0;
+    std::uint64_t step = UINT64_MAX;
+    for (struct statvfs fs{}; step >= 4096 && statvfs(folder.c_str(), &fs) == 0;) {
+        const std::uint64_t now = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+        if (free != 0 && now <= free)
+            break;
+        step = std::min(step, free == 0 ? now : now - free);
+        if (fallocate(fd, 0, end, static_cast<off_t>(step)) == 0) {
+            end += static_cast<off_t>(step);
+        } else if (errno == EOPNOTSUPP) {
+            const ssize_t n = pwrite(fd, block.data(), std::min<std::uint64_t>(step, block.size()), end);
+            if (n > 0)
+                end += n;
+            else
+                step /= 2;
+        } else {
+            step /= 2; // nearly full: smaller pieces
+        }
+    }
+    close(fd);
+    return free == 0 || step >= 4096;
+}
+
+/** The test process's mounts are its own: a case may mount a file system over its folder. */
+bool OwnMounts()
+{
+    static const bool own =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
+/** A file system mounted over a folder for one case, gone with it (a loop device is freed with the mount). */
+class OwnFileSystem
+{
+public:
+    OwnFileSystem(Ground ground, const std::string& folder, const std::string& image)
+    {
+        if (ground == Ground::Folder)
+            return;
+        if (geteuid() != 0 || !OwnMounts()) {
+            m_skip = "needs root and a mount namespace of its own";
+            return;
+        }
+        if (ground == Ground::Tmpfs) {
+            if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16m,mode=0777") != 0)
+                m_skip = std::string("tmpfs: ") + strerror(errno);
+            else
+                m_folder = folder;
+            return;
+        }
+        const bool btrfs = ground == Ground::Btrfs;
+        const int fd = open(image.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ftruncate(fd, btrfs ? 256 << 20 : 16 << 20) != 0) {
+            m_skip = "no image file";
+            if (fd >= 0)
+                close(fd);
+            return;
+        }
+        const std::string make =
+            (btrfs ? "mkfs.btrfs -q -f " : "mkfs.ext2 -q -F -b 1024 -m 0 ") + image + " >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) {
+            close(fd);
+            m_skip = btrfs ? "no mkfs.btrfs (btrfs-progs)" : "no mkfs.ext2 (e2fsprogs)";
+            return;
+        }
+        std::string device;
+        const int loop = AttachLoop(fd, device);
+        close(fd);
+        if (loop < 0) {
+            m_skip = std::string("no loop device: ") + strerror(errno);
+            return;
+        }
+        const bool mounted = mount(device.c_str(), folder.c_str(), btrfs ? "btrfs" : "ext2", 0, nullptr) == 0;
+        const int error = errno;
+        close(loop); // the device goes with the mount, or now
+        if (!mounted) {
+            m_skip = std::string(btrfs ? "btrfs" : "ext2") + " does not mount: " + strerror(error);
+            return;
+        }
+        chmod(folder.c_str(), 0777);
+        m_folder = folder;
+    }
+    ~OwnFileSystem()
+    {
+        if (!m_folder.empty())
+            umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    OwnFileSystem(const OwnFileSystem&) = delete;
+    OwnFileSystem& operator=(const OwnFileSystem&) = delete;
+    /** Why the case cannot run here; empty when it can. */
+    const std::string& Skip() const { return m_skip; }
+
+private:
+    /** The open loop device over image, freed at its last close when not mounted; -1 when none. */
+    static int AttachLoop(int image, std::string& device)
+    {
+        const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        if (control < 0)
+            return -1;
+        int attached = -1;
+        for (int attempt = 0; attempt < 8 && attached < 0; ++attempt) {
+            const int number = ioctl(control, LOOP_CTL_GET_FREE);
+            if (number < 0)
+                break;
+            device = "/dev/loop" + std::to_string(number);
+            const int loop = open(device.c_str(), O_RDWR | O_CLOEXEC);
+            if (loop < 0)
+                break;
+            loop_config config{};
+            config.fd = static_cast<unsigned>(image);
+            config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+            if (ioctl(loop, LOOP_CONFIGURE, &config) == 0)
+                attached = loop;
+            else
+                close(loop); // taken meanwhile by another: the next free one
+        }
+        close(control);
+        return attached;
+    }
+
+    std::string m_folder;
+    std::string m_skip;
+};
+
+struct Writer
+{
+    bool committed = false;
+    std::string error;
+};
+
+/**
+ * Two outputs (two pages) closed, then committed at once over one file; rounds times. Each round the file must
+ * hold one whole output that says it is in place, and an output that fails keeps its data beside it.
+ */
+void ExpectTwoWritersTakeTurns(const std::string& folder, const std::string& path, int rounds)
+{
+    const std::string data[2] = {Pattern(3 << 20, 'a'), Pattern(2 << 20, 'b')};
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Writer writers[2];
+        std::atomic<int> ready{0};
+        auto write = [&](int i) {
+            CRunOutput output;
+            const bool closed = output.Create(path) && WriteAll(output, data[i]) && output.Close();
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            writers[i].committed = closed && output.Commit();
+            writers[i].error = output.ErrorText();
+        };
+        std::thread first(write, 0), second(write, 1);
+        first.join();
+        second.join();
+        const std::string now = ReadWhole(path);
+        EXPECT_TRUE((writers[0].committed && now == data[0]) || (writers[1].committed && now == data[1]))
+            << "the file holds no whole output that says it is in place: " << writers[0].error << " / "
+            << writers[1].error;
+        EXPECT_EQ(ReadWhole(folder + "/second"), now);
+        for (int i = 0; i < 2; ++i) {
+            if (writers[i].committed)
+                continue;
+            const std::size_t at = writers[i].error.rfind("the finished data is in ");
+            ASSERT_NE(at, std::string::npos) << writers[i].error;
+            const std::string kept = writers[i].error.substr(at + 24);
+            EXPECT_TRUE(ReadWhole(kept) == data[i]);
+            unlink(kept.c_str());
+        }
+    }
+}
+
 TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndAttributes)
 {
     const bool root = geteuid() == 0;
     TempDir dir;
     chmod(dir.Path().c_str(), 0755);
     const std::string fullDisk = "File too large";
+    std::string notHere; ///< cases this machine cannot run, and why
     const CopyCase cases[] = {
         // A kill, crash or logout: the whole new output is kept under a visible name.
         {"killed during the copy", Trouble::Killed, false, 2, 5 << 20, 4 << 20, false, "", nullptr},
@@ -671,6 +895,34 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          }},
         // The new file cannot take the mode: never 0600 in place of 0644.
         {"modes refused", Trouble::ModesRefused, false, 1, 4 << 10, 3 << 10, false, "", nullptr},
+        // Until the first byte of the copy the older file keeps its size: it does not grow with zeros.
+        {"killed right after the reservation", Trouble::KilledAfterReserving, false, 2, 300 << 10, 420 << 10, false, "",
+         nullptr},
+        // Copies over one file take turns: it ends as one whole output.
+        {"two writers", Trouble::TwoWriters, false, 2, 300 << 10, 0, false, "", nullptr},
+        // Without fallocate the free space must hold the growth, its block maps and a few blocks (2,084 KiB here).
+        {"no fallocate, room enough", Trouble::NoFallocate, false, 2, 2 << 20, 4 << 20, false, "", nullptr,
+         Ground::Tmpfs, 2160},
+        {"no fallocate, too little room", Trouble::NoFallocate, false, 2, 2 << 20, 4 << 20, false,
+         "not enough free space to be sure of the copy: 2,084 KiB needed, 1,024 KiB free", nullptr, Ground::Tmpfs,
+         1024},
+        // The same on ext2 itself, with the room that the user had (2,161 KiB for 2,048 KiB of growth).
+        {"ext2, room enough", Trouble::None, false, 2, 2 << 20, 4 << 20, false, "", nullptr, Ground::Ext2, 2161},
+        // Copy-on-write: every block written over takes a new one, so the whole new size must be free (and no
+        // fallocate is asked), as the file system's type tells.
+        {"copy-on-write file system, by its type, room enough", Trouble::AssumedCopyOnWrite, false, 2, 300 << 10,
+         420 << 10, false, "", nullptr},
+        {"copy-on-write file system, by its type", Trouble::AssumedCopyOnWrite, false, 2, 2 << 20, 4 << 20, false,
+         "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free", nullptr, Ground::Tmpfs,
+         2160},
+        // A full btrfs: the finished data's blocks are shared with the older file (its short tail copied) ...
+        {"full btrfs", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "", nullptr, Ground::Btrfs, 0},
+        // A longer one ending in a part block: shared up to the older file's end and past it.
+        {"full btrfs, a longer output", Trouble::None, false, 2, (4 << 20) + 10, (6 << 20) + 100, false, "", nullptr,
+         Ground::Btrfs, 0},
+        // ... or, where they cannot be, nothing is written over it.
+        {"full btrfs, no shared blocks", Trouble::NoClone, false, 2, 60 << 20, 40 << 20, false,
+         "not enough free space to be sure of the copy: * needed, * free", nullptr, Ground::Btrfs, 0},
     };
     int n = 0;
     for (const CopyCase& c : cases) {
@@ -679,13 +931,18 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             continue;
         const std::string folder = MakeFolder(dir.File("copy" + std::to_string(++n)), 0777);
         ASSERT_FALSE(folder.empty());
+        const OwnFileSystem own(c.ground, folder, dir.File("image" + std::to_string(n)));
+        if (!own.Skip().empty()) {
+            notHere += std::string("\n") + c.name + ": " + own.Skip();
+            continue;
+        }
         const uid_t owner = c.asNobody ? kNobody : kKeep;
         const std::string path = folder + "/out.b64";
         ASSERT_TRUE(dir.Write(path.substr(dir.Path().size() + 1), Pattern(c.oldSize, 'o')) == path);
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
         ASSERT_EQ(lchown(path.c_str(), owner, c.asNobody ? kNoGroup : kKeep), 0);
         if (c.prepare && !c.prepare(path)) {
-            std::printf("[  SKIPPED ] %s: the file system refused the attribute (%s)\n", c.name, strerror(errno));
+            notHere += std::string("\n") + c.name + ": the file system refused the attribute (" + strerror(errno) + ")";
             continue;
         }
         const std::string second = folder + "/second";
@@ -701,8 +958,13 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         const Older before = LookOlder(path);
         const Older before2 = LookOlder(path2);
         const Older victimBefore = LookOlder(victim);
-        const int entries = CountEntries(folder);
+        const int entries = CountEntries(folder) + (c.freeKiB >= 0 ? 1 : 0); // the filler
         const std::string bytes = Pattern(c.newSize, 'n');
+        if (c.trouble == Trouble::TwoWriters) {
+            ExpectTwoWritersTakeTurns(folder, path, 20);
+            EXPECT_EQ(CountEntries(folder), entries) << "nothing left beside the output";
+            continue;
+        }
 
         Outcome out;
         if (c.trouble == Trouble::Killed) {
@@ -723,6 +985,22 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                     if (c.secondOutput &&
                         (!next.Create(path2) || !WriteAll(next, Pattern(c.oldSize / 2, 'm')) || !next.Close()))
                         return 3;
+                    if (c.freeKiB >= 0 && !LeaveFree(folder, static_cast<std::uint64_t>(c.freeKiB) << 10))
+                        return 6;
+                    if (c.trouble == Trouble::AssumedCopyOnWrite)
+                        tessarin::sys::SetAssumedFileSystemType(BTRFS_SUPER_MAGIC);
+                    if (c.trouble == Trouble::NoFallocate && !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
+                        return 98;
+                    if ((c.trouble == Trouble::NoClone || c.trouble == Trouble::AssumedCopyOnWrite) &&
+                        !RefuseSystemCalls({SYS_ioctl}, EOPNOTSUPP))
+                        return 98;
+                    // There fallocate would reserve nothing: it is not asked.
+                    if (c.trouble == Trouble::AssumedCopyOnWrite &&
+                        !RefuseSystemCalls({SYS_fallocate}, 0, SECCOMP_RET_KILL_PROCESS))
+                        return 98;
+                    if (c.trouble == Trouble::KilledAfterReserving &&
+                        !RefuseSystemCalls({SYS_pread64}, 0, SECCOMP_RET_KILL_PROCESS))
+                        return 98;
                     if (c.trouble == Trouble::FullDisk || c.trouble == Trouble::FullDiskNoFallocate) {
                         const rlim_t size = (c.oldSize + c.newSize) / 2;
                         const rlimit limit{size, size};
@@ -739,13 +1017,17 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                 },
                 &status);
             if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
-                std::printf("[  SKIPPED ] %s: system call filters are refused here\n", c.name);
+                notHere += std::string("\n") + c.name + ": system call filters are refused here";
                 continue;
             }
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) << status << text;
+            if (c.trouble == Trouble::KilledAfterReserving) {
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status << text;
+            } else {
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) << status << text;
+                out.committed = text[0] == '1';
+                out.error = text.substr(1);
+            }
             out.created = true;
-            out.committed = text[0] == '1';
-            out.error = text.substr(1);
         }
 
         const std::string kept = KeptNameIn(folder, "out.b64");
@@ -754,10 +1036,16 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             EXPECT_FALSE(kept.empty()) << "the new output, whole under a name of its own";
             EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
             EXPECT_EQ(CountEntries(folder), entries + 1);
+        } else if (c.trouble == Trouble::KilledAfterReserving) {
+            EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
+            ExpectUnchanged(before, path);
+            ExpectUnchanged(before, second);
+            EXPECT_EQ(CountEntries(folder), entries + 1);
         } else if (*c.reason) {
             EXPECT_FALSE(out.committed);
-            EXPECT_EQ(out.error, "Error writing file " + path + ": " + c.reason +
-                                     "; the older file is unchanged; the finished data is in " + kept);
+            EXPECT_TRUE(Matches(out.error, "Error writing file " + path + ": " + c.reason +
+                                               "; the older file is unchanged; the finished data is in " + kept))
+                << out.error;
             EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
             ExpectUnchanged(c.trouble == Trouble::Swapped ? victimBefore : before,
                             c.trouble == Trouble::Swapped ? victim : path);
@@ -774,12 +1062,16 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             EXPECT_TRUE(out.committed) << out.error;
             const Older after = LookOlder(path);
             EXPECT_TRUE(after.node.bytes == bytes);
+            EXPECT_EQ(after.node.st.st_size, static_cast<off_t>(c.newSize));
             EXPECT_EQ(after.node.st.st_mode, before.node.st.st_mode);
             EXPECT_EQ(after.node.st.st_uid, before.node.st.st_uid);
             EXPECT_EQ(after.attributes, before.attributes);
             EXPECT_EQ(CountEntries(folder), entries) << "nothing left beside the output";
         }
     }
+    // Said only when all that ran passed: a skip never hides a failure.
+    if (!notHere.empty() && !HasFailure())
+        GTEST_SKIP() << "not run here:" << notHere;
 }
 
 } // namespace
