@@ -1,10 +1,9 @@
 # tessarin_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [UI] [TIMEOUT s])
 # Engine tests are GoogleTest executables, one CTest entry per test case. UI tests run on
-# Qt's offscreen platform, so no display is needed. Every test process runs through TESSARIN_TEST_HOME, with a
-# home and settings folders of its own, so that no test writes into the user's home.
+# Qt's offscreen platform, so no display is needed. Every test program has a home and settings folders of its own
+# (tests/support/OwnHome.cpp), so that no test writes into the user's home.
 include(GoogleTest)
 find_package(GTest REQUIRED)
-set(TESSARIN_TEST_HOME sh ${CMAKE_CURRENT_LIST_DIR}/TestHome.sh)
 
 function(tessarin_add_test)
     cmake_parse_arguments(T "UI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -12,9 +11,8 @@ function(tessarin_add_test)
         set(T_TIMEOUT 300)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
-    # The discovered tests (and the listing that discovers them) run through the launcher.
-    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${TESSARIN_TEST_HOME}")
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tessarin_test_support GTest::gtest GTest::gmock)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tessarin_test_support tessarin_test_own_home GTest::gtest
+                                              GTest::gmock)
     if(NOT T_LIBS MATCHES "GTest::gtest_main" AND NOT T_UI)
         target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
     endif()

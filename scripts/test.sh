@@ -5,8 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 
-# Each test has a home folder of its own (cmake/TestHome.sh). The suite runs with an empty stand-in for the user's
-# home, which must still be empty at the end: a test that writes into the home it was given is found here.
+# Each test program has a home folder of its own (tests/support/OwnHome.cpp). The suite runs with an empty
+# stand-in for the user's home, which must still be empty at the end: a test that writes there is found here.
 watched_home="$(mktemp -d "${TMPDIR:-/tmp}/tessarin-watched-home.XXXXXX")"
 trap 'rm -rf "$watched_home"' EXIT
 run_tests() {
