@@ -50,8 +50,8 @@ QUrl ToUrl(const std::string& pathOrUrl)
     return QUrl(text);
 }
 
-// The middle process's exit codes beside the opener's own (1 to 124).
-constexpr int kOpenerStillRuns = 0;
+// The middle process's exit codes beside the opener's own (1 to 124); kOpenerWorked: it ended well or still runs.
+constexpr int kOpenerWorked = 0;
 constexpr int kOpenerSignalled = 125;
 constexpr int kOpenerNotStarted = 126;
 constexpr int kNoSecondProcess = 127;
@@ -105,7 +105,7 @@ std::string RunOpener(const std::string& path, const std::string& opener, const 
             }
             nanosleep(&step, nullptr);
         }
-        _exit(kOpenerStillRuns);
+        _exit(kOpenerWorked);
     }
     const int forkError = errno;
     if (devNull >= 0)
@@ -123,7 +123,7 @@ std::string RunOpener(const std::string& path, const std::string& opener, const 
     if (!WIFEXITED(status) || WEXITSTATUS(status) == kNoSecondProcess)
         return "cannot start " + opener + ": no new process could be made";
     const int code = WEXITSTATUS(status);
-    if (code == kOpenerStillRuns)
+    if (code == kOpenerWorked)
         return {};
     if (code == kOpenerNotStarted)
         return "cannot start " + opener;
