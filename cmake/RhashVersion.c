@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Prints the version of the LibRHash that the build links (0x01040300 for 1.4.3). */
 #include <rhash.h>
 #include <stdio.h>

@@ -1,6 +1,7 @@
 # tessarin_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [UI] [TIMEOUT s])
 # Engine tests are GoogleTest executables, one CTest entry per test case. UI tests run on
-# Qt's offscreen platform, so no display is needed.
+# Qt's offscreen platform, so no display is needed. Every test program has a home and settings folders of its own
+# (tests/support/OwnHome.cpp), so that no test writes into the user's home.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -10,7 +11,8 @@ function(tessarin_add_test)
         set(T_TIMEOUT 300)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tessarin_test_support GTest::gtest GTest::gmock)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tessarin_test_support tessarin_test_own_home GTest::gtest
+                                              GTest::gmock)
     if(NOT T_LIBS MATCHES "GTest::gtest_main" AND NOT T_UI)
         target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
     endif()

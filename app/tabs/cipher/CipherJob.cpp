@@ -127,7 +127,10 @@ public:
             m_states.push_back(row.state);
     }
 
-    /** Every checked row over one item, until a cancel. */
+    /**
+     * Every checked row over one item, until a cancel. The run goes on after one whichever row it fell in: the
+     * loop then only opens the list's remaining files, so that one that cannot be opened is still reported.
+     */
     ItemStep CipherItem(const RunItem& item)
     {
         m_single = !m_run.IsList();
@@ -137,7 +140,7 @@ public:
             m_row = i;
             if (m_run.IsCanceled()) {
                 Canceled(row);
-                return ItemStep::Stop;
+                break;
             }
             m_run.Status(item.name.empty()
                              ? FormatText("Generating %s...", row.cipher->name)

@@ -87,7 +87,9 @@ public:
     }
     void ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files) override
     {
-        OpenFolderAndSelectFiles(folder, files);
+        const std::string failure = OpenFolderAndSelectFiles(folder, files);
+        if (!failure.empty())
+            ShowMessage(failure, RunMessage::Error);
     }
     const tessarin::sys::Event& CancelEvent() const override { return m_cancel; }
 

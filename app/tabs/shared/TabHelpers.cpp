@@ -163,19 +163,16 @@ void InstallPathCompletion(CDialogBase& dialog, std::initializer_list<int> editI
     }
 }
 
-void OpenFolderAndSelectFiles(const std::string& folder, const std::vector<std::string>& files)
+std::string OpenFolderAndSelectFiles(const std::string& folder, const std::vector<std::string>& files)
 {
     if (!tessarin::sys::IsDirectory(folder))
-        return;
+        return "Cannot open the folder " + folder + ": it no longer exists";
     std::vector<std::string> kept;
     for (const std::string& file : files) {
         if (FileExists(file))
             kept.push_back(file);
     }
-    if (kept.empty())
-        tessarin::ui::OpenWithDefaultProgram(folder);
-    else
-        tessarin::ui::ShowItemsInFileManager(kept);
+    return kept.empty() ? tessarin::ui::OpenFolder(folder) : tessarin::ui::ShowItemsInFileManager(kept);
 }
 
 void CopyListColumn(CDialogBase& dialog, CReportListView& list, int column, bool selectedOnly)

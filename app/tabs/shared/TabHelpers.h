@@ -81,7 +81,7 @@ void FitLastColumn(CReportListView& list, int listWidth, int scrollBarWidth);
 
 /**
  * Shows folder in the file manager with the files selected, in their order; files that no longer exist are
- * left out, and with none left the folder is opened. A folder that does not exist shows nothing. Nothing is
- * reported. Any thread.
+ * left out, and with none left the folder is opened. Empty when it worked, else the error text for a box (a
+ * folder that no longer exists too). Any thread.
  */
-void OpenFolderAndSelectFiles(const std::string& folder, const std::vector<std::string>& files);
+std::string OpenFolderAndSelectFiles(const std::string& folder, const std::vector<std::string>& files);

@@ -43,7 +43,10 @@ bool CWorkerReportCore::ShowMessage(const std::string& text, RunMessage kind)
 
 void CWorkerReportCore::ShowFilesInFolder(const std::string& folder, const std::vector<std::string>& files)
 {
-    OpenFolderAndSelectFiles(folder, files);
+    // Without a file manager nothing would show: the reason is told as any failure is.
+    const std::string failure = OpenFolderAndSelectFiles(folder, files);
+    if (!failure.empty())
+        ShowMessage(failure, RunMessage::Error);
 }
 
 const tessarin::sys::Event& CWorkerReportCore::CancelEvent() const

@@ -450,29 +450,51 @@ TEST(CipherJob, AnItemStopsAtItsFirstOutputThatCannotBePutInPlace)
 }
 
 // A Cancel in a list: nothing more is encrypted, but the files after it are still opened in turn, so one that
-// cannot be opened is still reported; the files written before the Cancel stay.
+// cannot be opened is still reported, whichever checked row the Cancel falls in; the files written before it stay.
 TEST(CipherJob, ACancelInAListStillReportsTheFilesAfterItThatCannotBeOpened)
 {
-    TempDir dir;
-    const std::string a = dir.Write("a.txt", kPlain);
-    const std::string b = dir.Write("b.txt", kOther);
-    const std::string c = dir.Write("c.txt", kOther);
-    const std::string gone = dir.File("gone.txt");
-    RecordingReport report;
-    report.onStatus = [&report](const std::string& text) {
-        if (text == "Generating AES for b.txt...")
-            report.cancel.Set();
+    const CipherTableRow& camellia = CipherTable[3];
+    ASSERT_STREQ(camellia.name, "Camellia");
+    struct Case
+    {
+        const char* what;
+        std::vector<CipherCheckedRow> rows;
+        std::vector<std::string> outputsOfA;
+    } cases[] = {
+        {"in the only row", {{&Aes(), CipherRowDone}}, {"a.txt.AES.CBC.bin", "a.txt.AES.CBC.hex"}},
+        {"in the first of two rows",
+         {{&Aes(), CipherRowDone}, {&camellia, CipherRowDone}},
+         {"a.txt.AES.CBC.bin", "a.txt.AES.CBC.hex", "a.txt.Camellia.CBC.bin", "a.txt.Camellia.CBC.hex"}},
     };
-    RunJob(AesSettings(CipherModeId::CBC, CipherDirection::Encrypt), InputType_FileList,
-           a + ";" + b + ";" + gone + ";" + c, report);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        const std::string a = dir.Write("a.txt", kPlain);
+        const std::string b = dir.Write("b.txt", kOther);
+        const std::string c = dir.Write("c.txt", kOther);
+        const std::string gone = dir.File("gone.txt");
+        RecordingReport report;
+        report.onStatus = [&report](const std::string& text) {
+            if (text == "Generating AES for b.txt...")
+                report.cancel.Set();
+        };
+        CipherJobSettings s = AesSettings(CipherModeId::CBC, CipherDirection::Encrypt);
+        s.rows = k.rows;
+        RunJob(s, InputType_FileList, a + ";" + b + ";" + gone + ";" + c, report);
 
-    EXPECT_EQ(ReadFileBytes(dir.File("a.txt.AES.CBC.bin")), Bytes(kCbcOfPlain));
-    EXPECT_EQ(Entries(dir.Path()),
-              (std::vector<std::string>{"a.txt", "a.txt.AES.CBC.bin", "a.txt.AES.CBC.hex", "b.txt", "c.txt"}));
-    EXPECT_EQ(std::count(report.statuses.begin(), report.statuses.end(), "Generating AES for c.txt..."), 0);
-    EXPECT_EQ(report.statuses.back(), "Operation Canceled");
-    ASSERT_FALSE(report.messages.empty());
-    EXPECT_NE(report.messages.front().find(gone), std::string::npos) << report.messages.front();
+        EXPECT_EQ(ReadFileBytes(dir.File("a.txt.AES.CBC.bin")), Bytes(kCbcOfPlain));
+        std::vector<std::string> expected = k.outputsOfA;
+        expected.insert(expected.end(), {"a.txt", "b.txt", "c.txt"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Entries(dir.Path()), expected);
+        for (const std::string& status : report.statuses) {
+            EXPECT_EQ(status.find("for c.txt"), std::string::npos) << status;
+            EXPECT_EQ(status.find("Camellia for b.txt"), std::string::npos) << status;
+        }
+        EXPECT_EQ(report.statuses.back(), "Operation Canceled");
+        ASSERT_FALSE(report.messages.empty());
+        EXPECT_NE(report.messages.front().find(gone), std::string::npos) << report.messages.front();
+    }
 }
 
 TEST(CipherJob, InputsOfOneNameGetDistinctOutputsInOneFolder)

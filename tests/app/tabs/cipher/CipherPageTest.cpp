@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Cipher" page in the real main window on the offscreen platform: round trips through files and through the
 // list, authenticated decryption with its colours, the start-step refusals, outputs that replace older files only
-// when whole, inputs of one name sent to one folder, cancel in a folder run and inside a row, the page's reactions
-// to the input type, and a picture of a mixed run.
+// when whole, inputs of one name sent to one folder, an output folder that cannot be opened, cancel in a folder run
+// and inside a row, the page's reactions to the input type, and a picture of a mixed run.
 #include "app/CApplicationDialog.h"
 #include "app/tabs/cipher/CCipherTab.h"
 #include "platform/ui/Clipboard.h"
@@ -556,6 +556,58 @@ TEST_F(CipherPage, CancelDuringAFolderRunKeepsWhatWasMade)
         EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Operation canceled\r\nDo you want to open the output directory ?"});
     EXPECT_EQ(m_shownPaths, made);
+}
+
+// Yes to "open the output directory ?" where no file manager answers on the session bus and the desktop's opener
+// gives up: the reason shows in an error box, as any failure does. A stand-in xdg-open is the only program on PATH.
+TEST_F(CipherPage, AnOutputFolderThatCannotBeOpenedSaysWhyInABox)
+{
+    const std::string folder = m_data.Path();
+    struct Case
+    {
+        const char* what;
+        const char* opener; ///< the stand-in xdg-open's script; null: none on PATH
+        std::string box;    ///< the error box after the question; empty: none
+    } cases[] = {
+        {"the opener gives up", "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3",
+         "Cannot open the folder " + folder + ": xdg-open: no method available for opening '" + folder + "'"},
+        {"the opener fails without a word", "exit 4",
+         "Cannot open the folder " + folder + ": xdg-open ended with code 4"},
+        {"no opener", nullptr,
+         "Cannot open the folder " + folder +
+             ": no program to open it was found (xdg-open, of the package xdg-utils, is not installed)"},
+        {"the opener opens it", "exit 0", ""},
+        // A file manager that the opener keeps in its foreground: after a while it is taken as started.
+        {"the opener stays", "/bin/sleep 3", ""},
+    };
+    ShellSeam::SetHook({});
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    const std::string bus = "unix:path=" + m_data.File("no-session-bus");
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    Start();
+    SetInput(0, m_file);
+    Configure(kKey, kCbcIv, 1, 5, 1, true, false);
+    CheckOnly({"AES"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir bin;
+        if (c.opener) {
+            const std::string opener = bin.Write("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
+            ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+        }
+        setenv("PATH", bin.Path().c_str(), 1);
+        MessageBoxSeam::Reset();
+        MessageBoxSeam::SetNextAnswer(IDYES);
+        MessageBoxSeam::SetNextAnswer(IDOK);
+        RunCommand(IDC_CIPHER_ENCODE);
+        setenv("PATH", oldPath.c_str(), 1);
+
+        std::vector<std::string> boxes = {kAskOpen};
+        if (!c.box.empty())
+            boxes.push_back(c.box);
+        EXPECT_EQ(Boxes(), boxes);
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(CipherPage, InputsOfOneNameInSubfoldersGetOutputsOfTheirOwn)

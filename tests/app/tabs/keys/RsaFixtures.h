@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Made by make_rsa_fixtures.sh with openssl; do not edit.
 #pragma once
 namespace rsafixtures {

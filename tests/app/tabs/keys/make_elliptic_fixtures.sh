@@ -19,6 +19,7 @@ print((r.to_bytes(n, 'big') + s.to_bytes(n, 'big')).hex().upper())
 PY
 }
 {
+    echo '// SPDX-License-Identifier: GPL-3.0-or-later'
     echo '// Made by make_elliptic_fixtures.sh with openssl; do not edit.'
     echo '#pragma once'
     echo 'namespace ecfixtures {'

@@ -13,6 +13,7 @@ openssl pkeyutl -encrypt -pubin -inkey "$t/public.pem" -pkeyopt rsa_padding_mode
 openssl dgst -sha1 -sign "$t/private.pem" -out "$t/data.sig" "$t/data"
 hex() { od -An -v -tx1 "$1" | tr -d ' \n' | tr a-f A-F; }
 {
+    echo '// SPDX-License-Identifier: GPL-3.0-or-later'
     echo '// Made by make_rsa_fixtures.sh with openssl; do not edit.'
     echo '#pragma once'
     echo 'namespace rsafixtures {'

@@ -277,7 +277,8 @@ TEST_F(HelpersInDialog, OpenFolderLeavesOutFilesThatHaveGone)
 
     OnWorker([&] { OpenFolderAndSelectFiles(dir.Path(), {first, second, third}); });
     OpenFolderAndSelectFiles(dir.Path(), {second});
-    OpenFolderAndSelectFiles(dir.File("missing"), {first});
+    EXPECT_EQ(OpenFolderAndSelectFiles(dir.File("missing"), {first}),
+              "Cannot open the folder " + dir.File("missing") + ": it no longer exists");
 
     ASSERT_EQ(calls.size(), 2u) << "a folder that does not exist shows nothing";
     EXPECT_EQ(calls[0].first, "show");
