@@ -488,6 +488,56 @@ TEST_F(MainWindow, TabPassesThroughThePagesLists)
     EXPECT_TRUE(dialog->CloseDefault());
 }
 
+// ';' is legal in a file name: a chosen, dropped or typed text that names one existing file is that file, not a
+// list of two names that do not exist; files chosen together with it stay a list of whole names.
+TEST_F(MainWindow, AFileNameWithASemicolonIsOneFile)
+{
+    const std::string semi = m_data.Write("semi;colon.bin", "semi;");
+    auto dialog = Start();
+    auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
+    const auto listOf = [&] {
+        auto source = dialog->CreateInputSource();
+        int stopped = 0;
+        source->BuildFileList(nullptr, stopped);
+        return source->GetFileList();
+    };
+
+    FileDialogSeam::Reset();
+    FileDialogSeam::SetNextAnswer({semi});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), semi);
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    auto chosen = dialog->CreateInputSource();
+    EXPECT_EQ(chosen->GetErrorText(), "");
+    EXPECT_EQ(chosen->GetLength(), 5u);
+
+    FileDialogSeam::SetNextAnswer({m_fileA, semi});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_EQ(listOf(), (std::vector<std::string>{m_fileA, semi}));
+    FileDialogSeam::Reset();
+
+    DropOnInput(*dialog, {semi});
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    DropOnInput(*dialog, {semi, m_fileB});
+    EXPECT_EQ(listOf(), (std::vector<std::string>{semi, m_fileB}));
+
+    // Typed, the ';' makes a list at once; the file system is asked once typing pauses.
+    TypeInput(*dialog, semi);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    for (int i = 0; i < 200 && dialog->GetInputType() != InputType_File; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    EXPECT_EQ(dialog->CreateInputSource()->GetErrorText(), "");
+
+    // A name that does not exist stays a list of its pieces, each reported as before.
+    TypeInput(*dialog, m_data.File("no;such.bin"));
+    QTest::qWait(400);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_EQ(listOf(), (std::vector<std::string>{m_data.File("no"), "such.bin"}));
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
 // Typed File(s) input is tested for a folder when typing pauses or the box loses the focus, not on every
 // keystroke, so typing never waits on the file system.
 TEST_F(MainWindow, TypedInputIsTestedForAFolderWhenTypingPauses)
