@@ -33,12 +33,56 @@ std::string FolderPart(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool Exists(const std::string& path)
+{
+    tessarin::sys::FileId id;
+    return tessarin::sys::GetFileId(path, id);
+}
+
 std::vector<std::string> Masks(bool enabled, const std::string& text)
 {
     return enabled ? SplitSemicolonList(text) : std::vector<std::string>();
 }
 
 } // namespace
+
+bool IsFileListText(const std::string& text)
+{
+    return text.find(';') != std::string::npos && !Exists(text);
+}
+
+std::vector<std::string> FileListPaths(const std::string& text)
+{
+    if (!IsFileListText(text))
+        return {text};
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(';', start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::string path = pieces[i];
+        if (!Exists(path)) {
+            // No path is longer than the system allows, which bounds the joins tried.
+            std::string joined = path;
+            for (size_t j = i + 1; j < pieces.size() && joined.size() <= tessarin::sys::kMaxPathLength; ++j) {
+                joined += ';' + pieces[j];
+                if (Exists(joined)) {
+                    path = joined;
+                    i = j;
+                    break;
+                }
+            }
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
 
 FolderFilters FolderFilters::From(const COptions& options)
 {
@@ -166,14 +210,9 @@ int CInputSource::BuildFileList(const FolderFilters& filters, const tessarin::sy
 
     bool first = true;
     bool rootSettled = false;
-    size_t start = 0;
-    while (start <= m_text.size() && !stopped) {
-        size_t end = m_text.find(';', start);
-        if (end == std::string::npos)
-            end = m_text.size();
-        const std::string piece = m_text.substr(start, end - start);
-        start = end + 1;
-
+    for (const std::string& piece : FileListPaths(m_text)) {
+        if (stopped)
+            break;
         if (IsFolder(piece))
             AddFolder(piece, filters, include, exclude, cancel, stopped);
         else

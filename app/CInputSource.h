@@ -18,6 +18,19 @@ class Event;
 /** The path of a file provider (an input's file); empty for other providers. */
 std::string ProviderFilePath(IDataProvider* provider);
 
+/**
+ * True when a File(s) text is a ';' list: it holds a ';' and does not as a whole name an existing file or
+ * folder (';' is a legal character of a file name).
+ */
+bool IsFileListText(const std::string& text);
+
+/**
+ * The paths that a File(s) text names: the text itself when it is no ';' list (IsFileListText), else its
+ * pieces between ';'. A piece that names nothing is joined with the fewest pieces after it that together name
+ * an existing path, so that a chosen file whose name holds a ';' stays one path.
+ */
+std::vector<std::string> FileListPaths(const std::string& text);
+
 /** The folder-filter options as a command saw them when it started. */
 struct FolderFilters
 {

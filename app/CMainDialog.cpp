@@ -36,19 +36,6 @@ const char* const kHistorySections[] = {"InputFileHistory", "InputFolderHistory"
                                         "InputStringHistory"};
 const char* const kInputTypeItems[] = {"File(s)", "Folder", "Hex Buffer", "Ascii String", "Unicode String"};
 
-std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(separator, start);
-        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return pieces;
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 CMainDialog::CMainDialog() : m_iniPath(tessarin::sys::GetIniFilePath()) {}
@@ -168,7 +155,7 @@ int CMainDialog::ComboIndexToInputType(int index)
     m_currentHistory = HistoryFile;
     if (m_histories[HistoryFile])
         m_histories[HistoryFile]->LoadAndRefill();
-    return InputComboText().find(';') != std::string::npos ? InputType_FileList : InputType_File;
+    return IsFileListText(TrimInputLineBreak(InputComboText())) ? InputType_FileList : InputType_File;
 }
 
 int CMainDialog::GetCurrentInputType()
@@ -219,7 +206,7 @@ bool CMainDialog::TextNamesFolder(const std::string& text)
         return true;
     if (m_inputType != InputType_File && m_inputType != InputType_FileList)
         return false;
-    for (const std::string& piece : SplitAt(text, ';'))
+    for (const std::string& piece : FileListPaths(TrimInputLineBreak(text)))
         if (tessarin::sys::IsDirectory(piece))
             return true;
     return false;
@@ -283,23 +270,29 @@ void CMainDialog::OnInputTextChanged(const std::string& text, bool typed)
     QComboBox* typeCombo = TypeCombo();
     if (!typeCombo || typeCombo->currentIndex() != 0)
         return;
-    const bool isList = text.find(';') != std::string::npos;
+    // Asking the file system on every keystroke would make typing wait on a slow disk or network folder: a ';'
+    // makes a list at once, and whether the whole text names one path waits, as the folder test does.
+    if (typed && m_folderCheck) {
+        SetFileInputIsList(text.find(';') != std::string::npos);
+        m_folderCheck->start();
+        return;
+    }
+    CheckFileInput(text);
+}
+
+void CMainDialog::SetFileInputIsList(bool isList)
+{
     if (isList && m_inputType == InputType_File)
         SetInputType(InputType_FileList);
     else if (!isList && m_inputType == InputType_FileList)
         SetInputType(InputType_File);
-    // Asking the file system on every keystroke would make typing wait on a slow disk or network folder.
-    if (typed && m_folderCheck) {
-        m_folderCheck->start();
-        return;
-    }
-    UpdateInputNamesFolder(text);
 }
 
-void CMainDialog::UpdateInputNamesFolder(const std::string& text)
+void CMainDialog::CheckFileInput(const std::string& text)
 {
     if (m_folderCheck)
         m_folderCheck->stop();
+    SetFileInputIsList(IsFileListText(TrimInputLineBreak(text)));
     const bool namesFolder = TextNamesFolder(text);
     if (namesFolder != m_inputNamesFolder) {
         m_inputNamesFolder = namesFolder;
@@ -336,14 +329,14 @@ bool CMainDialog::OnInitDialog()
 
     for (int i = 0; i < HistoryCount; ++i)
         m_histories[i] = std::make_unique<CHistoryComboBox>(TextCombo(), m_iniPath, kHistorySections[i]);
-    // Typed input is tested for a folder once typing pauses, or when the box loses the focus.
+    // Typed input is tested for a folder or a name with ';' once typing pauses, or when the box loses the focus.
     m_folderCheck = new QTimer(GetWindow());
     m_folderCheck->setSingleShot(true);
     m_folderCheck->setInterval(kFolderCheckDelayMs);
     const auto checkTyped = [this] {
         QComboBox* type = TypeCombo();
         if (type && type->currentIndex() == 0)
-            UpdateInputNamesFolder(InputComboText());
+            CheckFileInput(InputComboText());
     };
     QObject::connect(m_folderCheck, &QTimer::timeout, GetWindow(), checkTyped);
     if (QComboBox* combo = TextCombo(); combo && combo->lineEdit())

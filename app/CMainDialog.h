@@ -104,10 +104,12 @@ private:
     /** Adds each working page (AddPage) and lists it in m_workingPages, in tab order. */
     void AddWorkingPages();
     void SetInputType(int type);
-    /** typed: a keystroke, whose folder test waits for a pause in typing or for the box to lose the focus. */
+    /** typed: a keystroke, whose file-system tests wait for a pause in typing or for the box to lose the focus. */
     void OnInputTextChanged(const std::string& text, bool typed = false);
     bool TextNamesFolder(const std::string& text);
-    void UpdateInputNamesFolder(const std::string& text);
+    void SetFileInputIsList(bool isList);
+    /** Settles a File(s) text: one path or a ';' list, and whether it names a folder. */
+    void CheckFileInput(const std::string& text);
     void AddInputTextToHistory(int history);
     void AddTextToHistory(int history, const std::string& text);
     static int HistoryOfType(int type);

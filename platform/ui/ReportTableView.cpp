@@ -19,6 +19,8 @@ ReportTableView::ReportTableView(QWidget* parent) : QTableView(parent), m_model(
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control, as in every list of a dialog; the arrow keys move inside the list.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setShowGrid(false);
@@ -190,6 +192,15 @@ void ReportTableView::OnSelectionChanged(const QItemSelection& selected, const Q
     }
 }
 
+QModelIndex ReportTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The table's Home and End go to the first and last column, which a list of whole rows does not show: here
+    // they go to the first and last row, as in a list.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void ReportTableView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Menu) {
@@ -201,6 +212,14 @@ void ReportTableView::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
+    }
+    // The check box belongs to the row: Space toggles it from any column that the arrow keys reached.
+    const QModelIndex current = currentIndex();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && m_model->Checkable() &&
+        current.isValid() && current.column() != 0) {
+        m_model->SetChecked(current.row(), !m_model->Checked(current.row()));
+        event->accept();
+        return;
     }
     QTableView::keyPressEvent(event);
 }

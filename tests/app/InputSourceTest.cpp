@@ -217,6 +217,84 @@ TEST_F(FolderTree, SemicolonListReportsMissingFilesOneByOne)
     EXPECT_EQ(source->OpenNextFile(), nullptr); // the end
 }
 
+// ';' is legal in a file name: a File(s) text that as a whole names an existing file or folder is that one
+// path; another text is a ';' list, in which a piece that names nothing joins the pieces after it when together
+// they name a file. "@" stands for the test's folder.
+struct SemicolonCase
+{
+    const char* name;
+    std::string text;
+    bool isList;
+    std::vector<std::string> items; // of the list; for one path, its bytes ("" for a folder)
+};
+
+void PrintTo(const SemicolonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SemicolonTable : public ::testing::TestWithParam<SemicolonCase>
+{
+protected:
+    SemicolonTable()
+    {
+        std::filesystem::create_directories(m_dir.File("dir;x"));
+        m_dir.Write("semi;colon.bin", "semi");
+        m_dir.Write("a.bin", "a");
+        m_dir.Write("b.bin", "b");
+        m_dir.Write("dir;x/in.bin", "in");
+    }
+
+    std::string Expand(const std::string& text) const
+    {
+        std::string out;
+        for (char c : text)
+            out += c == '@' ? m_dir.Path() : std::string(1, c);
+        return out;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_P(SemicolonTable, NamesOnePathOrTheListItems)
+{
+    const SemicolonCase& c = GetParam();
+    const std::string text = Expand(c.text);
+    EXPECT_EQ(IsFileListText(text), c.isList);
+    if (!c.isList) {
+        EXPECT_EQ(FileListPaths(text), std::vector<std::string>{text});
+        const bool folder = std::filesystem::is_directory(text);
+        auto source = CInputSource::Create(folder ? InputType_Folder : InputType_File, text);
+        EXPECT_EQ(source->GetErrorText(), "");
+        EXPECT_EQ(ReadAll(*source), c.items.at(0));
+    }
+    // A source of the list type, as a run started before the type settled has, finds the same paths.
+    auto list = CInputSource::Create(InputType_FileList, text);
+    int stopped = 0;
+    ASSERT_EQ(list->BuildFileList({}, nullptr, stopped), 1);
+    std::vector<std::string> expected;
+    for (const std::string& item : c.items)
+        expected.push_back(Expand(item));
+    if (!c.isList)
+        expected = {std::filesystem::is_directory(text) ? Expand("@/dir;x/in.bin") : text};
+    EXPECT_EQ(list->GetFileList(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SemicolonTable,
+    ::testing::Values(
+        SemicolonCase{"FileWithSemicolon", "@/semi;colon.bin", false, {"semi"}},
+        SemicolonCase{"FolderWithSemicolon", "@/dir;x", false, {""}},
+        SemicolonCase{"PlainList", "@/a.bin;@/b.bin", true, {"@/a.bin", "@/b.bin"}},
+        SemicolonCase{"ListEndingWithSemicolonName", "@/a.bin;@/semi;colon.bin", true, {"@/a.bin", "@/semi;colon.bin"}},
+        SemicolonCase{
+            "ListStartingWithSemicolonName", "@/semi;colon.bin;@/b.bin", true, {"@/semi;colon.bin", "@/b.bin"}},
+        SemicolonCase{"ListWithSemicolonFolder", "@/dir;x;@/a.bin", true, {"@/dir;x/in.bin", "@/a.bin"}},
+        // Pieces that name nothing, joined or not, stay as typed and are reported one by one.
+        SemicolonCase{"MissingPiecesStaySplit", "@/a.bin;@/missing;x.bin", true, {"@/a.bin", "@/missing", "x.bin"}},
+        SemicolonCase{"TrailingSemicolon", "@/a.bin;", true, {"@/a.bin", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BufferCase
 {
     const char* name;

@@ -26,6 +26,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
@@ -418,6 +419,122 @@ TEST_F(MainWindow, BrowseButtonAndFolderDrop)
     EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
     EXPECT_TRUE(dialog->InputNamesFolder());
     EXPECT_TRUE(Visible(*dialog, IDC_FOLDER_FILTERS));
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// Tab and Shift+Tab pass through a page's list to the controls around it (reaching the buttons beside it); the
+// arrow keys, Home, End and Space act inside the list.
+TEST_F(MainWindow, TabPassesThroughThePagesLists)
+{
+    auto dialog = Start();
+    QApplication::setActiveWindow(dialog->GetWindow());
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    struct ListCase
+    {
+        int tab;
+        CDialogBase* page;
+        int before;
+        int list;
+        int after;
+    };
+    const ListCase cases[] = {
+        {0, &dialog->HashTab(), IDC_HASH_VERIFY_BROWSE, IDC_HASH_LIST, IDC_HASH_VERIFY},
+        {1, &dialog->CipherTab(), IDC_CIPHER_DATE_TIME, IDC_CIPHER_LIST, IDC_CIPHER_CHECK_ALL},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(tabs->tabText(c.tab).toStdString());
+        tabs->setCurrentIndex(c.tab);
+        QCoreApplication::processEvents();
+        QWidget* before = c.page->GetDlgItem(c.before);
+        auto* list = c.page->GetDlgItemAs<QAbstractItemView>(c.list);
+        QWidget* after = c.page->GetDlgItem(c.after);
+        ASSERT_TRUE(before && list && after);
+        ASSERT_TRUE(before->isEnabled() && after->isEnabled());
+        const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+        };
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), before);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after) << "Tab leaves the list";
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+
+        // Inside the list: End, Home and the arrows move the current row; Space checks and unchecks it.
+        const QAbstractItemModel* model = list->model();
+        ASSERT_GE(model->rowCount(), 3);
+        press(Qt::Key_End);
+        EXPECT_EQ(list->currentIndex().row(), model->rowCount() - 1);
+        press(Qt::Key_Home);
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        press(Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+        const QModelIndex row = model->index(1, 0);
+        const QVariant checked = model->data(row, Qt::CheckStateRole);
+        press(Qt::Key_Space);
+        EXPECT_NE(model->data(row, Qt::CheckStateRole), checked) << "Space toggles the check box";
+        // From another column too: the check box belongs to the whole row.
+        press(Qt::Key_Right);
+        EXPECT_EQ(list->currentIndex(), model->index(1, 1));
+        press(Qt::Key_Space);
+        EXPECT_EQ(model->data(row, Qt::CheckStateRole), checked);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before) << "Shift+Tab leaves the list";
+    }
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// ';' is legal in a file name: a chosen, dropped or typed text that names one existing file is that file, not a
+// list of two names that do not exist; files chosen together with it stay a list of whole names.
+TEST_F(MainWindow, AFileNameWithASemicolonIsOneFile)
+{
+    const std::string semi = m_data.Write("semi;colon.bin", "semi;");
+    auto dialog = Start();
+    auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
+    const auto listOf = [&] {
+        auto source = dialog->CreateInputSource();
+        int stopped = 0;
+        source->BuildFileList(nullptr, stopped);
+        return source->GetFileList();
+    };
+
+    FileDialogSeam::Reset();
+    FileDialogSeam::SetNextAnswer({semi});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), semi);
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    auto chosen = dialog->CreateInputSource();
+    EXPECT_EQ(chosen->GetErrorText(), "");
+    EXPECT_EQ(chosen->GetLength(), 5u);
+
+    FileDialogSeam::SetNextAnswer({m_fileA, semi});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_EQ(listOf(), (std::vector<std::string>{m_fileA, semi}));
+    FileDialogSeam::Reset();
+
+    DropOnInput(*dialog, {semi});
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    DropOnInput(*dialog, {semi, m_fileB});
+    EXPECT_EQ(listOf(), (std::vector<std::string>{semi, m_fileB}));
+
+    // Typed, the ';' makes a list at once; the file system is asked once typing pauses.
+    TypeInput(*dialog, semi);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    for (int i = 0; i < 200 && dialog->GetInputType() != InputType_File; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    EXPECT_EQ(dialog->CreateInputSource()->GetErrorText(), "");
+
+    // A name that does not exist stays a list of its pieces, each reported as before.
+    TypeInput(*dialog, m_data.File("no;such.bin"));
+    QTest::qWait(400);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    EXPECT_EQ(listOf(), (std::vector<std::string>{m_data.File("no"), "such.bin"}));
     EXPECT_TRUE(dialog->CloseDefault());
 }
 
