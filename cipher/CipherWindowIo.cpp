@@ -6,10 +6,10 @@
 #include "platform/sys/Thread.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace tessarin::cipher {
 
@@ -20,16 +20,25 @@ constexpr size_t kPooledBlocks = 2 * (kReadChunkCount + kChunkCount);
 constexpr size_t kSmallBlock = 64 * 1024;
 
 std::mutex g_poolMutex;
-std::vector<tessarin::sys::IoBlock> g_pool; // whole chunks, wiped
+std::array<tessarin::sys::IoBlock, kPooledBlocks> g_pool; // whole chunks, wiped; the first g_pooled hold blocks
+size_t g_pooled = 0;
+size_t g_returning = 0; // places promised to blocks being wiped
 
 void GiveBack(tessarin::sys::IoBlock& bytes)
 {
     if (bytes.size() != kChunkSize)
         return; // frees and wipes itself
+    {
+        const std::lock_guard<std::mutex> lock(g_poolMutex);
+        if (g_pooled + g_returning >= kPooledBlocks)
+            return; // no place: frees and wipes itself, once
+        ++g_returning;
+    }
+    // Outside the lock: a megabyte's wipe would hold up every other chunk's return.
     explicit_bzero(bytes.data(), bytes.size());
     const std::lock_guard<std::mutex> lock(g_poolMutex);
-    if (g_pool.size() < kPooledBlocks)
-        g_pool.push_back(std::move(bytes));
+    --g_returning;
+    g_pool[g_pooled++] = std::move(bytes);
 }
 
 } // namespace
@@ -45,18 +54,17 @@ void Chunk::Reserve(size_t size)
         return;
     GiveBack(bytes);
     if (size <= kSmallBlock) {
-        bytes = tessarin::sys::IoBlock(size, true);
+        bytes = tessarin::sys::IoBlock(size);
         return;
     }
     {
         const std::lock_guard<std::mutex> lock(g_poolMutex);
-        if (!g_pool.empty()) {
-            bytes = std::move(g_pool.back());
-            g_pool.pop_back();
+        if (g_pooled != 0) {
+            bytes = std::move(g_pool[--g_pooled]);
             return;
         }
     }
-    bytes = tessarin::sys::IoBlock(kChunkSize, true);
+    bytes = tessarin::sys::IoBlock(kChunkSize);
 }
 
 void ChunkQueue::Push(Chunk* chunk)

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 /**
- * One page-aligned block holding a copy of a provider's bytes from some offset on, and a validity flag. It knows
- * nothing of providers: IDataProvider::ReadCached fills and asks it. One reader, one provider, one pass;
- * a reader turning to another provider calls SetOffset first.
+ * One page-aligned block holding a copy of a provider's bytes from some offset on (wiped when freed: every small
+ * key file passes through one), and a validity flag. It knows nothing of providers: IDataProvider::ReadCached
+ * fills and asks it. One reader, one provider, one pass; a reader turning to another provider calls SetOffset
+ * first.
  */
 class CDataProviderCache
 {

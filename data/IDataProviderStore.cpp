@@ -98,7 +98,7 @@ size_t IDataProviderStore::TransferTo2(BufferedTransformation& target, lword& tr
     // Never into a target's put space: a hash lends just the rest of its 64-byte block, and other spaces may
     // start anywhere in a page, where the kernel's copy can be several times slower.
     if (reader.Remaining() > 0 && m_block.empty()) {
-        m_block = tessarin::sys::IoBlock(static_cast<size_t>(std::min<lword>(kBlockSize, reader.Remaining())), true);
+        m_block = tessarin::sys::IoBlock(static_cast<size_t>(std::min<lword>(kBlockSize, reader.Remaining())));
     }
     while (requested > 0 && reader.Remaining() > 0) {
         std::uint64_t delivered = 0;
@@ -137,7 +137,7 @@ size_t IDataProviderStore::CopyRangeTo2(BufferedTransformation& target, lword& b
     const lword last = std::min(end, available);
     ProviderWindowReader reader(m_provider, base + begin, last - begin, &m_cache);
     // Pieces go through a block of their own: a copy must not disturb the bytes a blocked target has not taken.
-    tessarin::sys::IoBlock piece(static_cast<size_t>(std::min<lword>(last - begin, kBlockSize)), true);
+    tessarin::sys::IoBlock piece(static_cast<size_t>(std::min<lword>(last - begin, kBlockSize)));
     while (begin < last) {
         std::uint64_t delivered = 0;
         if (!reader.Read(piece.data(), piece.size(), &delivered)) {

@@ -15,8 +15,8 @@
  * "IDataProvider" (IDataProvider*, required), "Start" (CryptoPP::lword, default 0) and "Size"
  * (CryptoPP::lword, default: to the provider's end). A closed provider is opened (never closed or released
  * here). The window is read through ProviderWindowReader in large blocks into a page-aligned block of the store's
- * own (small pieces through a cache), wiped when the store goes, as keys are read through it too; targets'
- * put spaces are never read into. A read that fails, or that delivers nothing before the window's end (a file
+ * own (small pieces through a cache), both wiped when the store goes, as keys are read through them too;
+ * targets' put spaces are never read into. A read that fails, or that delivers nothing before the window's end (a file
  * shorter than the window, or one that shrank), throws "IDataProviderStore: error reading from DataProvider"
  * after the bytes that did arrive, the first byte included, before the message can end; so do copies and
  * peeks that cannot be delivered.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/IoBlock.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,6 +9,17 @@
 #include <utility>
 
 namespace tessarin::sys {
+
+namespace {
+
+std::atomic<IoBlockFreeObserver> g_freeObserver{nullptr};
+
+} // namespace
+
+void SetIoBlockFreeObserver(IoBlockFreeObserver observer)
+{
+    g_freeObserver.store(observer, std::memory_order_release);
+}
 
 std::size_t IoBlockAlignment()
 {
@@ -53,8 +65,12 @@ IoBlock& IoBlock::operator=(IoBlock&& other) noexcept
 
 void IoBlock::Release() noexcept
 {
-    if (m_data != nullptr && m_wipe)
-        explicit_bzero(m_data, m_size);
+    if (m_data != nullptr) {
+        if (m_wipe)
+            explicit_bzero(m_data, m_size);
+        if (const IoBlockFreeObserver observer = g_freeObserver.load(std::memory_order_acquire))
+            observer(m_data, m_size);
+    }
     std::free(m_data);
     m_data = nullptr;
     m_size = 0;

@@ -12,16 +12,26 @@ namespace tessarin::sys {
 /** The boundary every block starts on: the system's page size. */
 std::size_t IoBlockAlignment();
 
+/**
+ * Tests only: observer is called with the bytes of each block just before they are freed (after the wipe), on
+ * the thread that frees it, so a test can see what a freed block still held; null (as at the start) for none.
+ * The observer must be safe to call from any thread.
+ */
+using IoBlockFreeObserver = void (*)(const std::uint8_t* data, std::size_t size);
+void SetIoBlockFreeObserver(IoBlockFreeObserver observer);
+
 /** A page-aligned block of bytes, not initialised, freed by its one owner. */
 class IoBlock
 {
 public:
     IoBlock() = default;
     /**
-     * size bytes (rounded up to whole pages behind the scenes). wipe: the block may hold secrets (keys, plain
-     * text) and is overwritten with zeros before it is freed. Throws std::bad_alloc when there is no memory.
+     * size bytes (rounded up to whole pages behind the scenes), overwritten with zeros before they are freed:
+     * any file read or written may be a key or a plain text, and the wipe costs nothing next to the I/O that
+     * filled the block. wipe false only for a block whose owner knows it carries neither. Throws
+     * std::bad_alloc when there is no memory.
      */
-    explicit IoBlock(std::size_t size, bool wipe = false);
+    explicit IoBlock(std::size_t size, bool wipe = true);
     ~IoBlock();
     IoBlock(IoBlock&& other) noexcept;
     IoBlock& operator=(IoBlock&& other) noexcept;

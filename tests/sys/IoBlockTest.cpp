@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File I/O blocks start on a page boundary whatever their size, and move without copying.
+// File I/O blocks start on a page boundary whatever their size, move without copying, and are wiped when freed.
 #include "platform/sys/IoBlock.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,18 @@
 
 using tessarin::sys::IoBlock;
 using tessarin::sys::IoBlockAlignment;
+
+namespace {
+
+// The bytes of the last block freed, as the free observer saw them.
+std::vector<std::uint8_t> g_lastFreed;
+
+void KeepFreedBytes(const std::uint8_t* data, std::size_t size)
+{
+    g_lastFreed.assign(data, data + size);
+}
+
+} // namespace
 
 TEST(IoBlock, EveryBlockStartsOnAPage)
 {
@@ -52,4 +64,19 @@ TEST(IoBlock, MovesOwnershipAndEmptyBlocks)
 TEST(IoBlock, ImpossibleSizeThrows)
 {
     EXPECT_THROW(IoBlock(SIZE_MAX - 1), std::bad_alloc);
+}
+
+TEST(IoBlock, FreedAsZerosUnlessItsOwnerSaysItCarriesNoSecret)
+{
+    tessarin::sys::SetIoBlockFreeObserver(KeepFreedBytes);
+    const std::size_t size = 5000; // past a page: the wipe covers the whole size
+    for (const bool kept : {false, true}) {
+        g_lastFreed.clear();
+        {
+            IoBlock block = kept ? IoBlock(size, false) : IoBlock(size);
+            std::memset(block.data(), 0xA5, size);
+        }
+        EXPECT_EQ(g_lastFreed, std::vector<std::uint8_t>(size, kept ? 0xA5 : 0x00)) << (kept ? "kept" : "wiped");
+    }
+    tessarin::sys::SetIoBlockFreeObserver(nullptr);
 }
