@@ -975,8 +975,9 @@ TEST_F(MainWindow, EveryInputOfEveryPageIsNamedAfterItsLabel)
                 (w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName()).toStdString();
             EXPECT_FALSE(AccessibleName(w).isEmpty()) << where;
             // A drop-down list's name on Linux is its current item: what it is for comes from its label link.
-            if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable())
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable()) {
                 EXPECT_FALSE(AccessibleLabels(w).isEmpty()) << where;
+            }
         }
     }
     EXPECT_GE(inputs, 56);
