@@ -56,12 +56,7 @@ bool CRunOutput::Close()
 {
     if (!m_data)
         return m_closed;
-    errno = 0;
-    const bool written = m_data->Close() != 0;
-    const int error = errno;
-    m_data->Release();
-    m_data = nullptr;
-    if (!written)
+    if (const int error = CloseData())
         m_file.Fail(error);
     if (!m_file.Finish(m_durable)) {
         Fail("Error writing file ");
@@ -83,6 +78,17 @@ bool CRunOutput::Commit()
     return true;
 }
 
+int CRunOutput::CloseData()
+{
+    // The data's close reports a write that failed since it opened, with that write's reason.
+    errno = 0;
+    const bool written = m_data->Close() != 0;
+    const int error = errno;
+    m_data->Release();
+    m_data = nullptr;
+    return written ? 0 : error ? error : EIO;
+}
+
 void CRunOutput::Fail(const char* what)
 {
     m_file.Discard();
@@ -97,16 +103,11 @@ bool CRunOutput::DropAfterEngineFailure()
         Discard();
         return false;
     }
-    // The data's close reports a write that failed since it opened, with that write's reason.
-    errno = 0;
-    const bool written = m_data->Close() != 0;
-    const int error = errno;
-    m_data->Release();
-    m_data = nullptr;
+    const int error = CloseData();
     Discard();
-    if (written)
+    if (!error)
         return false;
-    m_reason = tessarin::sys::SystemErrorText(error ? error : EIO);
+    m_reason = tessarin::sys::SystemErrorText(error);
     m_error = "Error writing file " + m_path + ": " + m_reason;
     return true;
 }

@@ -75,6 +75,8 @@ public:
     const std::string& Reason() const { return m_reason; }
 
 private:
+    /** Closes and releases the engine's data: 0, or the reason of a write into it that failed. */
+    int CloseData();
     /** ErrorText from the file's reason, after what. */
     void Fail(const char* what);
 

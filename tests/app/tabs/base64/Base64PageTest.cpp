@@ -22,6 +22,7 @@
 #include "resources/pages/Base64PageIds.h"
 #include "tests/app/tabs/shared/PageWindowTestSupport.h"
 #include "tests/app/tabs/shared/RecordingRunReport.h"
+#include "tests/support/ChildOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -620,13 +621,8 @@ TEST(Base64Job, AFileSizeLimitIsSaidNamingTheOutput)
         _exit(0);
     }
     close(pipeFds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string text = ReadUntilChildEnds(pipeFds[0], pid, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text, "The following errors occured:\r\nbig.txt:Error writing file " + older + ": File too large\r\n\n");
     EXPECT_EQ(ReadFileBytes(older), "older output");

@@ -8,6 +8,7 @@
 #include "data/IDataProvider.h"
 #include "platform/sys/Event.h"
 #include "tests/app/tabs/shared/RecordingRunReport.h"
+#include "tests/support/ChildOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 using tessarin::test::ReadFileBytes;
+using tessarin::test::ReadUntilChildEnds;
 using tessarin::test::TempDir;
 
 namespace {
@@ -418,13 +420,8 @@ TEST(CipherJob, AnItemStopsAtItsFirstOutputThatCannotBePutInPlace)
             _exit(sent ? 0 : 96);
         }
         close(pipeFds[1]);
-        std::string facts;
-        char buffer[4096];
-        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            facts.append(buffer, static_cast<std::size_t>(n));
-        close(pipeFds[0]);
         int status = 0;
-        waitpid(pid, &status, 0);
+        const std::string facts = ReadUntilChildEnds(pipeFds[0], pid, &status);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
             std::printf("[  SKIPPED ] %s: no small file system can be mounted here\n", c.what);
             continue;
