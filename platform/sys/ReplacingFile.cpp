@@ -201,6 +201,30 @@ int CloneData(int from, int to, off_t size, off_t oldSize, off_t block, off_t& c
     return rc == 0 ? 0 : errno;
 }
 
+/**
+ * btrfs shares blocks only between files that both keep checksums or both keep none, as no-copy-on-write files
+ * (chattr +C, or made in such a folder) do: the new file, while still empty, takes the older one's state, so
+ * that the copy in place can share its blocks. File systems without the flag refuse the calls; nothing changes.
+ */
+void MatchNoCopyOnWrite(int fd, const std::string& target, dev_t dev, ino_t ino)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int older = ::open(target.c_str(), O_RDONLY | kFlags);
+    if (older < 0 && errno == EACCES)
+        older = ::open(target.c_str(), O_WRONLY | kFlags); // a file the user may write but not read
+    if (older < 0)
+        return;
+    struct stat st
+    {};
+    int theirs = 0, ours = 0;
+    if (fstat(older, &st) == 0 && st.st_dev == dev && st.st_ino == ino && ioctl(older, FS_IOC_GETFLAGS, &theirs) == 0 &&
+        ioctl(fd, FS_IOC_GETFLAGS, &ours) == 0 && ((theirs ^ ours) & FS_NOCOW_FL) != 0) {
+        ours ^= FS_NOCOW_FL;
+        (void)ioctl(fd, FS_IOC_SETFLAGS, &ours);
+    }
+    ::close(older);
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -404,6 +428,7 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
         return false;
     if (!m_exists)
         return true;
+    MatchNoCopyOnWrite(m_fd, m_target, m_dev, m_ino);
     const bool narrow = m_options.ownerOnly && (m_mode & 0077) != 0;
     if (!m_copy) {
         // The new file takes the old one's owner, group, access list, attributes and mode (never set-id bits on

@@ -23,6 +23,7 @@
 #include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <linux/magic.h>
 #include <linux/seccomp.h>
@@ -712,6 +713,20 @@ bool LeaveFree(const std::string& folder, std::uint64_t free)
     return free == 0 || step >= 4096;
 }
 
+/** Makes path, a folder or an empty file, no-copy-on-write (chattr +C): its files then keep no checksums. */
+bool SetNoCopyOnWrite(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_NOCOW_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+         (flags & FS_NOCOW_FL) != 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
 /** The test process's mounts are its own: a case may mount a file system over its folder. */
 bool OwnMounts()
 {
@@ -920,6 +935,19 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         // A longer one ending in a part block: shared up to the older file's end and past it.
         {"full btrfs, a longer output", Trouble::None, false, 2, (4 << 20) + 10, (6 << 20) + 100, false, "", nullptr,
          Ground::Btrfs, 0},
+        // A no-copy-on-write folder or older file (btrfs shares blocks only between files that both are or both
+        // are not): the new file is made as the older one, and its blocks are shared.
+        {"full btrfs, a no-copy-on-write folder", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "",
+         [](const std::string& path) { return SetNoCopyOnWrite(path.substr(0, path.rfind('/'))); }, Ground::Btrfs, 0},
+        {"full btrfs, a no-copy-on-write older file", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "",
+         [](const std::string& path) {
+             const std::string bytes = ReadWhole(path);
+             FILE* file =
+                 truncate(path.c_str(), 0) == 0 && SetNoCopyOnWrite(path) ? fopen(path.c_str(), "r+b") : nullptr;
+             const bool written = file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+             return (file ? fclose(file) == 0 : false) && written;
+         },
+         Ground::Btrfs, 0},
         // ... or, where they cannot be, nothing is written over it.
         {"full btrfs, no shared blocks", Trouble::NoClone, false, 2, 60 << 20, 40 << 20, false,
          "not enough free space to be sure of the copy: * needed, * free", nullptr, Ground::Btrfs, 0},
@@ -1063,6 +1091,9 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             const Older after = LookOlder(path);
             EXPECT_TRUE(after.node.bytes == bytes);
             EXPECT_EQ(after.node.st.st_size, static_cast<off_t>(c.newSize));
+            if (c.links == 2) {
+                EXPECT_TRUE(ReadWhole(second) == bytes) << "the second link";
+            }
             EXPECT_EQ(after.node.st.st_mode, before.node.st.st_mode);
             EXPECT_EQ(after.node.st.st_uid, before.node.st.st_uid);
             EXPECT_EQ(after.attributes, before.attributes);
