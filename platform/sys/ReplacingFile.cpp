@@ -113,10 +113,16 @@ std::string KiB(std::uint64_t bytes, bool up)
 }
 
 /**
- * Whether the free space surely holds writing blocks new blocks of the file: those, the blocks that map them
- * (a block of 4-byte addresses per block / 4 data blocks, as ext2 keeps them) and a few for the file system's own
- * records. Empty when it does, else why not.
+ * The room writing blocks new blocks of the file takes: those, the blocks that map them (a block of 4-byte
+ * addresses per block / 4 data blocks, as ext2 keeps them) and a few for the file system's own records.
  */
+std::uint64_t RoomFor(std::uint64_t blocks, std::uint64_t block)
+{
+    const std::uint64_t perIndex = std::max<std::uint64_t>(block / 4, 1);
+    return (blocks + (blocks + perIndex - 1) / perIndex + 8) * block;
+}
+
+/** Whether the free space surely holds writing blocks new blocks of the file. Empty when it does, else why not. */
 std::string CheckFreeSpace(int fd, std::uint64_t blocks)
 {
     struct statvfs fs
@@ -124,8 +130,7 @@ std::string CheckFreeSpace(int fd, std::uint64_t blocks)
     if (blocks == 0 || fstatvfs(fd, &fs) != 0 || fs.f_frsize == 0)
         return std::string();
     const std::uint64_t block = fs.f_frsize;
-    const std::uint64_t perIndex = std::max<std::uint64_t>(block / 4, 1);
-    const std::uint64_t needed = (blocks + (blocks + perIndex - 1) / perIndex + 8) * block;
+    const std::uint64_t needed = RoomFor(blocks, block);
     const std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * block;
     if (needed <= free)
         return std::string();
@@ -140,13 +145,62 @@ std::uint64_t GrowthInBlocks(std::uint64_t size, std::uint64_t held, std::uint64
     return wanted > held / block ? wanted - held / block : 0;
 }
 
+/** An unnamed file in folder for a moment's use, or -1 with errno. */
+int OpenScratch(const std::string& folder)
+{
+    int fd;
+    do
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = TemporaryNameBeside(folder + "/scratch");
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            unlink(name.c_str());
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return -1;
+}
+
+/**
+ * On a copy-on-write file system every block written over takes a new one, and its free-space figure is an
+ * estimate (btrfs's misses blocks taken or freed since its last commit), so the room is proven by its allocator:
+ * the blocks are taken in a scratch file beside the target (its size kept, so no file-size limit stops it), then
+ * given back and the file system committed, so the copy finds them free. Where there is no fallocate (ZFS 2.1),
+ * the free space must hold them. Empty when sure, else why not.
+ */
+std::string ProveRoom(int target, const std::string& folder, std::uint64_t blocks, std::uint64_t block)
+{
+    const int scratch = OpenScratch(folder);
+    if (scratch < 0)
+        return SystemErrorText(errno);
+    int rc;
+    do
+        rc = fallocate(scratch, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(RoomFor(blocks, block)));
+    while (rc != 0 && errno == EINTR);
+    const int error = rc == 0 ? 0 : errno;
+    ::close(scratch);
+    if (error == EOPNOTSUPP || error == ENOSYS)
+        return CheckFreeSpace(target, blocks);
+    if (error != 0)
+        return SystemErrorText(error);
+    if (syncfs(target) != 0)
+        return SystemErrorText(errno);
+    return std::string();
+}
+
 /**
  * Room for size bytes in the open file before any of its data is written over; empty when sure, else why not.
  * The reservation keeps the file's size, so a kill before the copy leaves it as it was; blocks it took past the
- * end before it failed are given back. Where the file system has no fallocate, or overwrites into new blocks, the
- * free space must hold the new blocks.
+ * end before it failed are given back. Where the file system has no fallocate the free space must hold the new
+ * blocks; where it overwrites into new blocks, their room is proven beside it.
  */
-std::string ReserveSpace(int fd, const struct stat& old, off_t size, bool copyOnWrite)
+std::string ReserveSpace(int fd, const std::string& folder, const struct stat& old, off_t size, bool copyOnWrite)
 {
     if (size <= 0)
         return std::string();
@@ -155,7 +209,7 @@ std::string ReserveSpace(int fd, const struct stat& old, off_t size, bool copyOn
     const std::uint64_t block = fstatvfs(fd, &fs) == 0 && fs.f_frsize > 0 ? fs.f_frsize : 4096;
     const std::uint64_t wanted = static_cast<std::uint64_t>(size);
     if (copyOnWrite)
-        return CheckFreeSpace(fd, GrowthInBlocks(wanted, 0, block));
+        return ProveRoom(fd, folder, GrowthInBlocks(wanted, 0, block), block);
     int rc;
     do
         rc = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
@@ -199,6 +253,30 @@ int CloneData(int from, int to, off_t size, off_t oldSize, off_t block, off_t& c
         rc = ioctl(to, FICLONERANGE, &range);
     while (rc != 0 && errno == EINTR);
     return rc == 0 ? 0 : errno;
+}
+
+/**
+ * btrfs shares blocks only between files that both keep checksums or both keep none, as no-copy-on-write files
+ * (chattr +C, or made in such a folder) do: the new file, while still empty, takes the older one's state, so
+ * that the copy in place can share its blocks. File systems without the flag refuse the calls; nothing changes.
+ */
+void MatchNoCopyOnWrite(int fd, const std::string& target, dev_t dev, ino_t ino)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int older = ::open(target.c_str(), O_RDONLY | kFlags);
+    if (older < 0 && errno == EACCES)
+        older = ::open(target.c_str(), O_WRONLY | kFlags); // a file the user may write but not read
+    if (older < 0)
+        return;
+    struct stat st
+    {};
+    int theirs = 0, ours = 0;
+    if (fstat(older, &st) == 0 && st.st_dev == dev && st.st_ino == ino && ioctl(older, FS_IOC_GETFLAGS, &theirs) == 0 &&
+        ioctl(fd, FS_IOC_GETFLAGS, &ours) == 0 && ((theirs ^ ours) & FS_NOCOW_FL) != 0) {
+        ours ^= FS_NOCOW_FL;
+        (void)ioctl(fd, FS_IOC_SETFLAGS, &ours);
+    }
+    ::close(older);
 }
 
 void SyncFolder(const std::string& folder)
@@ -404,6 +482,7 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
         return false;
     if (!m_exists)
         return true;
+    MatchNoCopyOnWrite(m_fd, m_target, m_dev, m_ino);
     const bool narrow = m_options.ownerOnly && (m_mode & 0077) != 0;
     if (!m_copy) {
         // The new file takes the old one's owner, group, access list, attributes and mode (never set-id bits on
@@ -645,7 +724,8 @@ bool ReplacingFile::CopyInPlace()
     if (cloneError != 0) {
         at = 0;
         // A full disk shows here, before the older file is touched.
-        if (const std::string refused = ReserveSpace(target, st, data.st_size, IsCopyOnWrite(type)); !refused.empty())
+        if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, IsCopyOnWrite(type));
+            !refused.empty())
             return fail(refused, false);
     }
     // Over the old data first, then cut to the new length: the file is never empty on the way.

@@ -23,6 +23,7 @@
 #include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <linux/magic.h>
 #include <linux/seccomp.h>
@@ -578,7 +579,9 @@ enum class Trouble
     NoFallocate,          ///< a file system without fallocate
     NoClone,              ///< a file system that cannot share blocks between files
     AssumedCopyOnWrite,   ///< taken for a copy-on-write file system that cannot share blocks
-    TwoWriters,           ///< two outputs at once over the one older file, in rounds
+    AssumedCopyOnWriteNoFallocate, ///< the same without fallocate (ZFS 2.1)
+    FreedRightBefore,              ///< no shared blocks; a file larger than the output written and removed before
+    TwoWriters,                    ///< two outputs at once over the one older file, in rounds
 };
 
 /** Where a case's folder is. */
@@ -602,7 +605,7 @@ struct CopyCase
     const char* reason;  ///< a failure's reason, before "; the older file is unchanged; the finished data is in "
     std::function<bool(const std::string& path)> prepare; ///< attributes of the older output; false: not here
     Ground ground = Ground::Folder;
-    long freeKiB = -1; ///< once the outputs are closed, the free space left (0 on btrfs: filled up); -1: as it is
+    long freeKiB = -1; ///< free space left once the outputs are closed (FreedRightBefore: before); 0: full; -1: as is
 };
 
 struct Older
@@ -710,6 +713,47 @@ bool LeaveFree(const std::string& folder, std::uint64_t free)
     }
     close(fd);
     return free == 0 || step >= 4096;
+}
+
+/**
+ * Leaves free bytes free (as the file system counts them once committed), then writes a file of size bytes and
+ * removes it, each step committed: btrfs's free-space figure then runs ahead of what is free once the run's own
+ * data is flushed, as after a kept copy was removed.
+ */
+bool FreeRightBefore(const std::string& folder, std::uint64_t free, std::size_t size)
+{
+    const int filler = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    struct statvfs fs
+    {};
+    bool ok = filler >= 0 && syncfs(filler) == 0 && fstatvfs(filler, &fs) == 0;
+    const std::uint64_t now = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+    ok = ok && now > free && fallocate(filler, 0, 0, static_cast<off_t>(now - free)) == 0;
+    const std::string big = folder + "/big";
+    const int fd = ok ? open(big.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) : -1;
+    const std::string block(1 << 20, 'b');
+    ok = ok && fd >= 0 && syncfs(fd) == 0;
+    for (std::size_t done = 0; ok && done < size; done += block.size())
+        ok = write(fd, block.data(), std::min(block.size(), size - done)) ==
+             static_cast<ssize_t>(std::min(block.size(), size - done));
+    ok = ok && syncfs(fd) == 0 && unlink(big.c_str()) == 0 && syncfs(fd) == 0;
+    for (const int open : {filler, fd})
+        if (open >= 0)
+            close(open);
+    return ok;
+}
+
+/** Makes path, a folder or an empty file, no-copy-on-write (chattr +C): its files then keep no checksums. */
+bool SetNoCopyOnWrite(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_NOCOW_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+         (flags & FS_NOCOW_FL) != 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
 }
 
 /** The test process's mounts are its own: a case may mount a file system over its folder. */
@@ -908,21 +952,40 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          1024},
         // The same on ext2 itself, with the room that the user had (2,161 KiB for 2,048 KiB of growth).
         {"ext2, room enough", Trouble::None, false, 2, 2 << 20, 4 << 20, false, "", nullptr, Ground::Ext2, 2161},
-        // Copy-on-write: every block written over takes a new one, so the whole new size must be free (and no
-        // fallocate is asked), as the file system's type tells.
+        // Copy-on-write, as the file system's type tells: every block written over takes a new one, so the whole
+        // new size must be taken in a scratch file first ...
         {"copy-on-write file system, by its type, room enough", Trouble::AssumedCopyOnWrite, false, 2, 300 << 10,
          420 << 10, false, "", nullptr},
         {"copy-on-write file system, by its type", Trouble::AssumedCopyOnWrite, false, 2, 2 << 20, 4 << 20, false,
-         "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free", nullptr, Ground::Tmpfs,
-         2160},
+         "No space left on device", nullptr, Ground::Tmpfs, 2160},
+        // ... or, without fallocate, be free.
+        {"copy-on-write file system without fallocate, by its type", Trouble::AssumedCopyOnWriteNoFallocate, false, 2,
+         2 << 20, 4 << 20, false, "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free",
+         nullptr, Ground::Tmpfs, 2160},
         // A full btrfs: the finished data's blocks are shared with the older file (its short tail copied) ...
         {"full btrfs", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "", nullptr, Ground::Btrfs, 0},
         // A longer one ending in a part block: shared up to the older file's end and past it.
         {"full btrfs, a longer output", Trouble::None, false, 2, (4 << 20) + 10, (6 << 20) + 100, false, "", nullptr,
          Ground::Btrfs, 0},
-        // ... or, where they cannot be, nothing is written over it.
+        // A no-copy-on-write folder or older file (btrfs shares blocks only between files that both are or both
+        // are not): the new file is made as the older one, and its blocks are shared.
+        {"full btrfs, a no-copy-on-write folder", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "",
+         [](const std::string& path) { return SetNoCopyOnWrite(path.substr(0, path.rfind('/'))); }, Ground::Btrfs, 0},
+        {"full btrfs, a no-copy-on-write older file", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "",
+         [](const std::string& path) {
+             const std::string bytes = ReadWhole(path);
+             FILE* file =
+                 truncate(path.c_str(), 0) == 0 && SetNoCopyOnWrite(path) ? fopen(path.c_str(), "r+b") : nullptr;
+             const bool written = file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+             return (file ? fclose(file) == 0 : false) && written;
+         },
+         Ground::Btrfs, 0},
+        // ... or, where they cannot be, nothing is written over it ...
         {"full btrfs, no shared blocks", Trouble::NoClone, false, 2, 60 << 20, 40 << 20, false,
-         "not enough free space to be sure of the copy: * needed, * free", nullptr, Ground::Btrfs, 0},
+         "No space left on device", nullptr, Ground::Btrfs, 0},
+        // ... also where btrfs's free-space figure, run ahead after a file was removed, says there is room.
+        {"btrfs, no shared blocks, a file removed right before", Trouble::FreedRightBefore, false, 2, 60 << 20,
+         42525583, false, "No space left on device", nullptr, Ground::Btrfs, 47104},
     };
     int n = 0;
     for (const CopyCase& c : cases) {
@@ -979,24 +1042,27 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                         return 98;
                     if (c.trouble == Trouble::FullDiskNoFallocate && !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
                         return 98;
+                    if (c.trouble == Trouble::FreedRightBefore &&
+                        !FreeRightBefore(folder, static_cast<std::uint64_t>(c.freeKiB) << 10, c.newSize + (4 << 20)))
+                        return 6;
                     CRunOutput first, next;
                     if (!first.Create(path) || !WriteAll(first, bytes) || !first.Close())
                         return 2;
                     if (c.secondOutput &&
                         (!next.Create(path2) || !WriteAll(next, Pattern(c.oldSize / 2, 'm')) || !next.Close()))
                         return 3;
-                    if (c.freeKiB >= 0 && !LeaveFree(folder, static_cast<std::uint64_t>(c.freeKiB) << 10))
+                    if (c.freeKiB >= 0 && c.trouble != Trouble::FreedRightBefore &&
+                        !LeaveFree(folder, static_cast<std::uint64_t>(c.freeKiB) << 10))
                         return 6;
-                    if (c.trouble == Trouble::AssumedCopyOnWrite)
+                    const bool assumed =
+                        c.trouble == Trouble::AssumedCopyOnWrite || c.trouble == Trouble::AssumedCopyOnWriteNoFallocate;
+                    if (assumed)
                         tessarin::sys::SetAssumedFileSystemType(BTRFS_SUPER_MAGIC);
-                    if (c.trouble == Trouble::NoFallocate && !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
+                    if ((c.trouble == Trouble::NoFallocate || c.trouble == Trouble::AssumedCopyOnWriteNoFallocate) &&
+                        !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
                         return 98;
-                    if ((c.trouble == Trouble::NoClone || c.trouble == Trouble::AssumedCopyOnWrite) &&
+                    if ((assumed || c.trouble == Trouble::NoClone || c.trouble == Trouble::FreedRightBefore) &&
                         !RefuseSystemCalls({SYS_ioctl}, EOPNOTSUPP))
-                        return 98;
-                    // There fallocate would reserve nothing: it is not asked.
-                    if (c.trouble == Trouble::AssumedCopyOnWrite &&
-                        !RefuseSystemCalls({SYS_fallocate}, 0, SECCOMP_RET_KILL_PROCESS))
                         return 98;
                     if (c.trouble == Trouble::KilledAfterReserving &&
                         !RefuseSystemCalls({SYS_pread64}, 0, SECCOMP_RET_KILL_PROCESS))
@@ -1063,6 +1129,9 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             const Older after = LookOlder(path);
             EXPECT_TRUE(after.node.bytes == bytes);
             EXPECT_EQ(after.node.st.st_size, static_cast<off_t>(c.newSize));
+            if (c.links == 2) {
+                EXPECT_TRUE(ReadWhole(second) == bytes) << "the second link";
+            }
             EXPECT_EQ(after.node.st.st_mode, before.node.st.st_mode);
             EXPECT_EQ(after.node.st.st_uid, before.node.st.st_uid);
             EXPECT_EQ(after.attributes, before.attributes);
