@@ -713,7 +713,7 @@ bool ReplacingFile::CopyInPlace()
 
     IoBlock block;
     try {
-        block = IoBlock(kCopyBlock, m_options.ownerOnly);
+        block = IoBlock(kCopyBlock);
     } catch (const std::bad_alloc&) {
         return fail(SystemErrorText(ENOMEM), false);
     }

@@ -6,6 +6,7 @@
 #include "hashing/Base64Operations.h"
 #include "hashing/backends/XxhashBackend.h"
 #include "platform/sys/IoBlock.h"
+#include "platform/sys/ReplacingFile.h"
 
 #include "tests/support/ExpandableOutput.h"
 #include "tests/support/TempDir.h"
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace tessarin::test {
@@ -104,6 +106,20 @@ const FreedBlockCase kCases[] = {
          std::snprintf(text, sizeof(text), "%016llX", static_cast<unsigned long long>(*value));
          std::uint64_t written = 0;
          return output.provider.Write(0, 16, text, &written) == 1;
+     }},
+    // A plain output written over an older file that has a second link: the writer's copy block.
+    {"CopyOverAnOlderOutput", kKey, std::string(kKey),
+     [](IDataProvider*, ExpandableOutput& output) {
+         const TempDir dir;
+         const std::string older = dir.Write("older.bin", std::string(3 * kKey.size(), 'o'));
+         if (link(older.c_str(), dir.File("link").c_str()) != 0)
+             return false;
+         tessarin::sys::ReplacingFile file;
+         if (!file.Open(older) || !file.Write(kKey) || !file.Commit())
+             return false;
+         const std::string bytes = ReadFileBytes(dir.File("link"));
+         std::uint64_t written = 0;
+         return output.provider.Write(0, bytes.size(), bytes.data(), &written) == 1;
      }},
 };
 
