@@ -145,26 +145,50 @@ std::uint64_t GrowthInBlocks(std::uint64_t size, std::uint64_t held, std::uint64
     return wanted > held / block ? wanted - held / block : 0;
 }
 
-/** An unnamed file in folder for a moment's use, or -1 with errno. */
-int OpenScratch(const std::string& folder)
+/** An unnamed new file in folder, or -1 with errno. */
+int OpenUnnamedIn(const std::string& folder, unsigned mode)
 {
     int fd;
     do
-        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return fd;
+    return fd;
+}
+
+/** The file system (or kernel) has no unnamed files: a named one is made instead. */
+bool NoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+/** A new file under a fresh hidden name beside path (kept in name), or -1 with errno. */
+int CreateBeside(const std::string& path, unsigned mode, std::string& name)
+{
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string name = TemporaryNameBeside(folder + "/scratch");
-        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            unlink(name.c_str());
+        name = TemporaryNameBeside(path);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
             return fd;
-        }
         if (errno != EEXIST)
             break;
     }
+    const int error = errno;
+    name.clear();
+    errno = error;
     return -1;
+}
+
+/** An unnamed file in folder for a moment's use, or -1 with errno. */
+int OpenScratch(const std::string& folder)
+{
+    int fd = OpenUnnamedIn(folder, 0600);
+    if (fd >= 0 || !NoUnnamedFiles(errno))
+        return fd;
+    std::string name;
+    fd = CreateBeside(folder + "/scratch", 0600, name);
+    if (fd >= 0)
+        unlink(name.c_str());
+    return fd;
 }
 
 /**
@@ -447,28 +471,16 @@ bool ReplacingFile::StartTemporary()
     static const bool haveProc = access("/proc/self/fd", X_OK) == 0;
     const unsigned createMode = m_exists || m_options.ownerOnly ? 0600 : m_options.mode & 0777;
     if (haveProc) {
-        do
-            m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, createMode);
-        while (m_fd < 0 && errno == EINTR);
+        m_fd = OpenUnnamedIn(m_folder, createMode);
         if (m_fd >= 0) {
             m_unnamed = true;
             return true;
         }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        if (!NoUnnamedFiles(errno))
             return Refuse(errno);
     }
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        m_temp = TemporaryNameBeside(m_target);
-        m_fd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
-        if (m_fd >= 0 || errno != EEXIST)
-            break;
-    }
-    if (m_fd < 0) {
-        const int error = errno;
-        m_temp.clear();
-        return Refuse(error);
-    }
-    return true;
+    m_fd = CreateBeside(m_target, createMode, m_temp);
+    return m_fd >= 0 || Refuse(errno);
 }
 
 bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
