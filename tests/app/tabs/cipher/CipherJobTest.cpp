@@ -50,6 +50,11 @@ TEST(CipherTextToBytes, FormatsAndRefusals)
         {CipherTextFormat::Hex, "00a1FF", {0x00, 0xA1, 0xFF}, ""},
         {CipherTextFormat::Hex, "0A 1b:FF -7e", {0x0A, 0x1B, 0xFF, 0x7E}, ""},
         {CipherTextFormat::Hex, "ABC", {}, odd},
+        // The length counts the separators too: bytes with one separator between each two need one more at the end.
+        {CipherTextFormat::Hex, "00 01", {}, odd},
+        {CipherTextFormat::Hex, "00 01 ", {0x00, 0x01}, ""},
+        {CipherTextFormat::Hex, "00:01:02:03", {}, odd},
+        {CipherTextFormat::Hex, "00:01:02:03:", {0x00, 0x01, 0x02, 0x03}, ""},
         // A stray character or a lone digit would silently give another key.
         {CipherTextFormat::Hex, "ZZ", {}, bad},
         {CipherTextFormat::Hex, "0x1F", {}, bad},
