@@ -407,10 +407,11 @@ bool ReplacingFile::CopyInPlace()
     if (cloneError != 0 && !CannotClone(cloneError))
         return fail(SystemErrorText(cloneError), true);
     if (cloneError != 0) {
+        // A clone of less than a block is not tried: it tells nothing of the file system.
+        const bool copyOnWrite = IsCopyOnWrite(type, at > 0 ? cloneError : 0);
         at = 0;
         // A full disk shows here, before the older file is touched.
-        if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, IsCopyOnWrite(type));
-            !refused.empty())
+        if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, copyOnWrite); !refused.empty())
             return fail(refused, false);
     }
     // Over the old data first, then cut to the new length: the file is never empty on the way.

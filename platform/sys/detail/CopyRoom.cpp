@@ -15,18 +15,20 @@
 #include <sys/ioctl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessarin::sys {
 namespace {
 
 // Copy-on-write file systems: an overwrite takes new blocks, so fallocate over a file's own blocks reserves nothing
-// there (XFS: once a file shares extents). The whole new size must be free.
+// there. The whole new size must be free.
 constexpr unsigned long kCopyOnWriteTypes[] = {
     0x9123683E, // btrfs
     0xCA451A4E, // bcachefs
     0x2FC12FC1, // ZFS
-    0x58465342, // XFS
 };
+// XFS writes in place, but into new blocks where a file shares them, which it can only where made with reflink.
+constexpr unsigned long kXfsType = 0x58465342;
 
 std::atomic<unsigned long> g_assumedType{0};
 
@@ -49,6 +51,21 @@ std::uint64_t RoomFor(std::uint64_t blocks, std::uint64_t block)
     return (blocks + (blocks + perIndex - 1) / perIndex + 8) * block;
 }
 
+/** Free bytes on fd's file system, as it reports them; 0 where it does not. */
+std::uint64_t FreeBytes(int fd)
+{
+    struct statvfs fs
+    {};
+    return fstatvfs(fd, &fs) == 0 ? static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize : 0;
+}
+
+/** Why the copy is not begun: needed bytes against the free ones. */
+std::string NoRoomText(std::uint64_t needed, std::uint64_t free)
+{
+    return "not enough free space to be sure of the copy: " + KiB(needed, true) + " needed, " + KiB(free, false) +
+           " free";
+}
+
 /** Whether the free space surely holds writing blocks new blocks of the file. Empty when it does, else why not. */
 std::string CheckFreeSpace(int fd, std::uint64_t blocks)
 {
@@ -59,10 +76,7 @@ std::string CheckFreeSpace(int fd, std::uint64_t blocks)
     const std::uint64_t block = fs.f_frsize;
     const std::uint64_t needed = RoomFor(blocks, block);
     const std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * block;
-    if (needed <= free)
-        return std::string();
-    return "not enough free space to be sure of the copy: " + KiB(needed, true) + " needed, " + KiB(free, false) +
-           " free";
+    return needed <= free ? std::string() : NoRoomText(needed, free);
 }
 
 /** Blocks of block bytes that size bytes take beyond the held ones. */
@@ -92,11 +106,47 @@ std::string ProveRoom(int target, const std::string& folder, std::uint64_t block
     ::close(scratch);
     if (error == EOPNOTSUPP || error == ENOSYS)
         return CheckFreeSpace(target, blocks);
+    if (error == ENOSPC)
+        return NoRoomText(RoomFor(blocks, block), FreeBytes(target));
     if (error != 0)
         return SystemErrorText(error);
     if (syncfs(target) != 0)
         return SystemErrorText(errno);
     return std::string();
+}
+
+struct Range
+{
+    off_t start, end;
+};
+
+/**
+ * The ranges below size where the open file, oldSize bytes long, has no blocks: its holes and what lies past its
+ * end. Where the file system cannot tell, the whole range.
+ */
+std::vector<Range> HolesBelow(int fd, off_t oldSize, off_t size)
+{
+    const std::vector<Range> whole{{0, size}};
+    std::vector<Range> holes;
+    for (off_t at = 0; at < size;) {
+        const off_t start = at < oldSize ? lseek(fd, at, SEEK_HOLE) : at;
+        if (start < 0)
+            return whole;
+        if (start >= size)
+            break;
+        off_t end = size;
+        if (start < oldSize) {
+            end = lseek(fd, start, SEEK_DATA);
+            if (end < 0 && errno != ENXIO) // ENXIO: no data past start
+                return whole;
+            end = end < 0 ? size : std::min(end, size);
+            if (end <= start)
+                return whole;
+        }
+        holes.push_back({start, end});
+        at = end;
+    }
+    return holes;
 }
 
 } // namespace
@@ -111,8 +161,10 @@ unsigned long AssumedFileSystemType()
     return g_assumedType.load();
 }
 
-bool IsCopyOnWrite(unsigned long type)
+bool IsCopyOnWrite(unsigned long type, int cloneError)
 {
+    if (type == kXfsType)
+        return cloneError != EOPNOTSUPP;
     return std::find(std::begin(kCopyOnWriteTypes), std::end(kCopyOnWriteTypes), type) != std::end(kCopyOnWriteTypes);
 }
 
@@ -126,13 +178,26 @@ std::string ReserveSpace(int fd, const std::string& folder, const struct stat& o
     const std::uint64_t wanted = static_cast<std::uint64_t>(size);
     if (copyOnWrite)
         return ProveRoom(fd, folder, GrowthInBlocks(wanted, 0, block), block);
-    int rc;
-    do
-        rc = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
-    while (rc != 0 && errno == EINTR);
-    if (rc == 0)
+    // Only where the file has no blocks yet: XFS sets aside the whole range of a reservation before it looks which
+    // blocks are there, so one over the file's own blocks would need them free a second time.
+    const std::vector<Range> holes = HolesBelow(fd, old.st_size, size);
+    std::uint64_t holeBlocks = 0;
+    for (const Range& hole : holes)
+        holeBlocks += GrowthInBlocks(static_cast<std::uint64_t>(hole.end),
+                                     static_cast<std::uint64_t>(hole.start) / block * block, block);
+    int error = 0;
+    for (const Range& hole : holes) {
+        int rc;
+        do
+            rc = fallocate(fd, FALLOC_FL_KEEP_SIZE, hole.start, hole.end - hole.start);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            error = errno;
+            break;
+        }
+    }
+    if (error == 0)
         return std::string();
-    const int error = errno;
     if (error == EOPNOTSUPP || error == ENOSYS) {
         // The file's own block maps are no room for data.
         const std::uint64_t held =
@@ -141,7 +206,7 @@ std::string ReserveSpace(int fd, const std::string& folder, const struct stat& o
         return CheckFreeSpace(fd, GrowthInBlocks(wanted, held, block));
     }
     (void)!ftruncate(fd, old.st_size);
-    return SystemErrorText(error);
+    return error == ENOSPC ? NoRoomText(RoomFor(holeBlocks, block), FreeBytes(fd)) : SystemErrorText(error);
 }
 
 bool CannotClone(int error)

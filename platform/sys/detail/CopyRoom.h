@@ -9,8 +9,13 @@
 
 namespace tessarin::sys {
 
-/** The file system of this statfs type overwrites into new blocks. */
-bool IsCopyOnWrite(unsigned long type);
+/**
+ * Whether writing over a file's blocks may take new ones, so that they are no room for the copy: on a file system
+ * that can share blocks between files. btrfs, bcachefs and ZFS can; XFS only where made with reflink, which its
+ * answer to a clone tells (EOPNOTSUPP: made without). type: the statfs type; cloneError: the errno of the clone
+ * tried, 0 where none was.
+ */
+bool IsCopyOnWrite(unsigned long type, int cloneError);
 
 /** The statfs type set for tests, or 0. */
 unsigned long AssumedFileSystemType();
@@ -18,8 +23,9 @@ unsigned long AssumedFileSystemType();
 /**
  * Room for size bytes in the open file before any of its data is written over; empty when sure, else why not.
  * The reservation keeps the file's size, so a kill before the copy leaves it as it was; blocks it took past the
- * end before it failed are given back. Where the file system has no fallocate the free space must hold the new
- * blocks; where it overwrites into new blocks, their room is proven beside it.
+ * end before it failed are given back. It covers only the ranges where the file has no blocks yet. Where the file
+ * system has no fallocate the free space must hold the new blocks; where it overwrites into new blocks, their room
+ * is proven beside it. A refusal for want of space gives the room needed and the free space.
  */
 std::string ReserveSpace(int fd, const std::string& folder, const struct stat& old, off_t size, bool copyOnWrite);
 
