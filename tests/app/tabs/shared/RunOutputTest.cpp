@@ -986,8 +986,8 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          2160},
         // A real XFS without reflink: the older file's own blocks are room enough for an output of its size (XFS
         // would set the whole range aside a second time for a reservation over them) ...
-        {"XFS without reflink, the same size with less free", Trouble::None, false, 2, 24 << 20, 24 << 20, false, "",
-         nullptr, Ground::Xfs, 8192},
+        {"XFS without reflink, the same size with less free", Trouble::None, false, 2, 12 << 20, 12 << 20, false, "",
+         nullptr, Ground::Xfs, 4096},
         // ... a longer output takes the room it grows by, and a sparse older file that of its holes.
         {"XFS without reflink, too little room to grow", Trouble::None, false, 2, 2 << 20, 4 << 20, false,
          "not enough free space to be sure of the copy: 2,084 KiB needed, * KiB free", nullptr, Ground::Xfs, 1024},
