@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
     libgtest-dev libgmock-dev libbenchmark-dev
     # independent tools that produce the expected values the tests embed, and the bench comparisons
-    openssl rhash xxhash python3 python3-cryptography btrfs-progs
+    openssl rhash xxhash python3 python3-cryptography btrfs-progs xfsprogs
 )
 
 missing=()

@@ -4,28 +4,21 @@
 #include "platform/sys/File.h"
 #include "platform/sys/IoBlock.h"
 #include "platform/sys/SystemError.h"
+#include "platform/sys/detail/CopyRoom.h"
+#include "platform/sys/detail/FileAttributes.h"
+#include "platform/sys/detail/FreshNames.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <iterator>
-#include <linux/fs.h>
 #include <new>
 #include <string_view>
 #include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,17 +27,6 @@ namespace {
 
 constexpr int kMaxLinkDepth = 40;
 constexpr std::size_t kCopyBlock = 1u << 20;
-
-std::string TempSuffix()
-{
-    static std::atomic<unsigned> counter{0};
-    unsigned random = 0;
-    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
-        random = static_cast<unsigned>(getpid()) * 2654435761u;
-    char text[32];
-    snprintf(text, sizeof text, ".%08x%04x.tmp", random, counter++ & 0xFFFF);
-    return text;
-}
 
 std::string FolderOf(const std::string& path)
 {
@@ -87,222 +69,6 @@ bool RenameNoReplace(const char* from, const char* to)
     return true;
 }
 
-// Copy-on-write file systems: an overwrite takes new blocks, so fallocate over a file's own blocks reserves nothing
-// there (XFS: once a file shares extents). The whole new size must be free.
-constexpr unsigned long kCopyOnWriteTypes[] = {
-    0x9123683E, // btrfs
-    0xCA451A4E, // bcachefs
-    0x2FC12FC1, // ZFS
-    0x58465342, // XFS
-};
-
-std::atomic<unsigned long> g_assumedType{0};
-
-bool IsCopyOnWrite(unsigned long type)
-{
-    return std::find(std::begin(kCopyOnWriteTypes), std::end(kCopyOnWriteTypes), type) != std::end(kCopyOnWriteTypes);
-}
-
-/** "2,084 KiB": free space rounded down, needs rounded up. */
-std::string KiB(std::uint64_t bytes, bool up)
-{
-    std::string digits = std::to_string(bytes / 1024 + (up && bytes % 1024 != 0));
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits + " KiB";
-}
-
-/**
- * The room writing blocks new blocks of the file takes: those, the blocks that map them (a block of 4-byte
- * addresses per block / 4 data blocks, as ext2 keeps them) and a few for the file system's own records.
- */
-std::uint64_t RoomFor(std::uint64_t blocks, std::uint64_t block)
-{
-    const std::uint64_t perIndex = std::max<std::uint64_t>(block / 4, 1);
-    return (blocks + (blocks + perIndex - 1) / perIndex + 8) * block;
-}
-
-/** Whether the free space surely holds writing blocks new blocks of the file. Empty when it does, else why not. */
-std::string CheckFreeSpace(int fd, std::uint64_t blocks)
-{
-    struct statvfs fs
-    {};
-    if (blocks == 0 || fstatvfs(fd, &fs) != 0 || fs.f_frsize == 0)
-        return std::string();
-    const std::uint64_t block = fs.f_frsize;
-    const std::uint64_t needed = RoomFor(blocks, block);
-    const std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * block;
-    if (needed <= free)
-        return std::string();
-    return "not enough free space to be sure of the copy: " + KiB(needed, true) + " needed, " + KiB(free, false) +
-           " free";
-}
-
-/** Blocks of block bytes that size bytes take beyond the held ones. */
-std::uint64_t GrowthInBlocks(std::uint64_t size, std::uint64_t held, std::uint64_t block)
-{
-    const std::uint64_t wanted = (size + block - 1) / block;
-    return wanted > held / block ? wanted - held / block : 0;
-}
-
-/** An unnamed new file in folder, or -1 with errno. */
-int OpenUnnamedIn(const std::string& folder, unsigned mode)
-{
-    int fd;
-    do
-        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-/** The file system (or kernel) has no unnamed files: a named one is made instead. */
-bool NoUnnamedFiles(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-/** A new file under a fresh hidden name beside path (kept in name), or -1 with errno. */
-int CreateBeside(const std::string& path, unsigned mode, std::string& name)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        name = TemporaryNameBeside(path);
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            break;
-    }
-    const int error = errno;
-    name.clear();
-    errno = error;
-    return -1;
-}
-
-/** An unnamed file in folder for a moment's use, or -1 with errno. */
-int OpenScratch(const std::string& folder)
-{
-    int fd = OpenUnnamedIn(folder, 0600);
-    if (fd >= 0 || !NoUnnamedFiles(errno))
-        return fd;
-    std::string name;
-    fd = CreateBeside(folder + "/scratch", 0600, name);
-    if (fd >= 0)
-        unlink(name.c_str());
-    return fd;
-}
-
-/**
- * On a copy-on-write file system every block written over takes a new one, and its free-space figure is an
- * estimate (btrfs's misses blocks taken or freed since its last commit), so the room is proven by its allocator:
- * the blocks are taken in a scratch file beside the target (its size kept, so no file-size limit stops it), then
- * given back and the file system committed, so the copy finds them free. Where there is no fallocate (ZFS 2.1),
- * the free space must hold them. Empty when sure, else why not.
- */
-std::string ProveRoom(int target, const std::string& folder, std::uint64_t blocks, std::uint64_t block)
-{
-    const int scratch = OpenScratch(folder);
-    if (scratch < 0)
-        return SystemErrorText(errno);
-    int rc;
-    do
-        rc = fallocate(scratch, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(RoomFor(blocks, block)));
-    while (rc != 0 && errno == EINTR);
-    const int error = rc == 0 ? 0 : errno;
-    ::close(scratch);
-    if (error == EOPNOTSUPP || error == ENOSYS)
-        return CheckFreeSpace(target, blocks);
-    if (error != 0)
-        return SystemErrorText(error);
-    if (syncfs(target) != 0)
-        return SystemErrorText(errno);
-    return std::string();
-}
-
-/**
- * Room for size bytes in the open file before any of its data is written over; empty when sure, else why not.
- * The reservation keeps the file's size, so a kill before the copy leaves it as it was; blocks it took past the
- * end before it failed are given back. Where the file system has no fallocate the free space must hold the new
- * blocks; where it overwrites into new blocks, their room is proven beside it.
- */
-std::string ReserveSpace(int fd, const std::string& folder, const struct stat& old, off_t size, bool copyOnWrite)
-{
-    if (size <= 0)
-        return std::string();
-    struct statvfs fs
-    {};
-    const std::uint64_t block = fstatvfs(fd, &fs) == 0 && fs.f_frsize > 0 ? fs.f_frsize : 4096;
-    const std::uint64_t wanted = static_cast<std::uint64_t>(size);
-    if (copyOnWrite)
-        return ProveRoom(fd, folder, GrowthInBlocks(wanted, 0, block), block);
-    int rc;
-    do
-        rc = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
-    while (rc != 0 && errno == EINTR);
-    if (rc == 0)
-        return std::string();
-    const int error = errno;
-    if (error == EOPNOTSUPP || error == ENOSYS) {
-        // The file's own block maps are no room for data.
-        const std::uint64_t held =
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(old.st_blocks) * 512,
-                                    (static_cast<std::uint64_t>(old.st_size) + block - 1) / block * block);
-        return CheckFreeSpace(fd, GrowthInBlocks(wanted, held, block));
-    }
-    (void)!ftruncate(fd, old.st_size);
-    return SystemErrorText(error);
-}
-
-/** What a failed clone tells: the file system cannot share these blocks, and nothing was changed. */
-bool CannotClone(int error)
-{
-    return error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL || error == ENOSYS ||
-           error == EBADF || error == ETXTBSY || error == EPERM;
-}
-
-/**
- * Shares the finished data's blocks with the target's start (as cp --reflink): no byte copy and almost no space.
- * A range that ends in a partial last block may only be cloned where it reaches the target's end; a shorter new
- * file has its whole blocks cloned and is left for its tail to be copied. 0, or the errno of the clone.
- */
-int CloneData(int from, int to, off_t size, off_t oldSize, off_t block, off_t& cloned)
-{
-    cloned = size >= oldSize ? size : size / block * block;
-    if (cloned == 0)
-        return EOPNOTSUPP;
-    file_clone_range range{};
-    range.src_fd = from;
-    range.src_length = static_cast<std::uint64_t>(cloned);
-    int rc;
-    do
-        rc = ioctl(to, FICLONERANGE, &range);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-}
-
-/**
- * btrfs shares blocks only between files that both keep checksums or both keep none, as no-copy-on-write files
- * (chattr +C, or made in such a folder) do: the new file, while still empty, takes the older one's state, so
- * that the copy in place can share its blocks. File systems without the flag refuse the calls; nothing changes.
- */
-void MatchNoCopyOnWrite(int fd, const std::string& target, dev_t dev, ino_t ino)
-{
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int older = ::open(target.c_str(), O_RDONLY | kFlags);
-    if (older < 0 && errno == EACCES)
-        older = ::open(target.c_str(), O_WRONLY | kFlags); // a file the user may write but not read
-    if (older < 0)
-        return;
-    struct stat st
-    {};
-    int theirs = 0, ours = 0;
-    if (fstat(older, &st) == 0 && st.st_dev == dev && st.st_ino == ino && ioctl(older, FS_IOC_GETFLAGS, &theirs) == 0 &&
-        ioctl(fd, FS_IOC_GETFLAGS, &ours) == 0 && ((theirs ^ ours) & FS_NOCOW_FL) != 0) {
-        ours ^= FS_NOCOW_FL;
-        (void)ioctl(fd, FS_IOC_SETFLAGS, &ours);
-    }
-    ::close(older);
-}
-
 void SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -312,69 +78,7 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-/** A size-then-bytes answer (a list of attribute names, a value), asked again when it grew in between. */
-template <class Call>
-bool FetchSized(Call call, std::string& bytes)
-{
-    bytes.clear();
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = call(nullptr, 0);
-        if (size <= 0)
-            return size == 0;
-        bytes.resize(static_cast<std::size_t>(size));
-        const ssize_t n = call(bytes.data(), bytes.size());
-        if (n >= 0) {
-            bytes.resize(static_cast<std::size_t>(n));
-            return true;
-        }
-        if (errno != ERANGE)
-            break;
-    }
-    bytes.clear();
-    return false;
-}
-
-std::vector<std::string> SplitNames(const std::string& list)
-{
-    std::vector<std::string> names;
-    for (std::size_t at = 0; at < list.size();) {
-        const std::size_t end = std::min(list.find('\0', at), list.size());
-        if (end > at)
-            names.push_back(list.substr(at, end - at));
-        at = end + 1;
-    }
-    return names;
-}
-
-// Kept by the kernel for the file's content, which is new: a write in place drops a capability just the same.
-bool CarriedAttribute(std::string_view name)
-{
-    return name != "security.capability" && name != "security.ima" && name != "security.evm";
-}
-
-std::string NameBeside(const std::string& path, const char* prefix)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Room for the dot and the suffix within NAME_MAX (255 bytes on Linux file systems).
-    constexpr std::size_t kMaxNamePart = 255 - 1 - 20;
-    if (name.size() > kMaxNamePart)
-        name.resize(kMaxNamePart);
-    return folder + prefix + name + TempSuffix();
-}
-
 } // namespace
-
-std::string TemporaryNameBeside(const std::string& path)
-{
-    return NameBeside(path, ".");
-}
-
-void SetAssumedFileSystemType(unsigned long type)
-{
-    g_assumedType = type;
-}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -505,7 +209,8 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
         {};
         m_copy = fstat(m_fd, &st) != 0 ||
                  ((st.st_uid != m_uid || st.st_gid != m_gid) && fchown(m_fd, m_uid, m_gid) != 0) ||
-                 !CarryAttributes() || fchmod(m_fd, mode) != 0 || fstat(m_fd, &st) != 0 || (st.st_mode & 07777) != mode;
+                 !CarryAttributes(m_fd, m_target) || fchmod(m_fd, mode) != 0 || fstat(m_fd, &st) != 0 ||
+                 (st.st_mode & 07777) != mode;
     }
     // Private data over another's readable file: it cannot be narrowed, so it is not written.
     if (m_copy && narrow && m_uid != geteuid()) {
@@ -604,40 +309,6 @@ bool ReplacingFile::PutInPlace()
     return CopyInPlace();
 }
 
-bool ReplacingFile::CarryAttributes()
-{
-    const char* target = m_target.c_str();
-    std::string theirs, ours;
-    // A file system without extended attributes has none to carry.
-    if (!FetchSized([&](char* list, std::size_t size) { return llistxattr(target, list, size); }, theirs) &&
-        errno != ENOTSUP)
-        return false;
-    if (!FetchSized([&](char* list, std::size_t size) { return flistxattr(m_fd, list, size); }, ours) &&
-        errno != ENOTSUP)
-        return false;
-    if (theirs.empty() && ours.empty())
-        return true;
-    // The new file may have some of its own, such as an access list from the folder's default one.
-    const std::vector<std::string> wanted = SplitNames(theirs);
-    for (const std::string& name : SplitNames(ours))
-        if (CarriedAttribute(name) && std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
-            fremovexattr(m_fd, name.c_str()) != 0)
-            return false;
-    std::string value, current;
-    for (const std::string& name : wanted) {
-        if (!CarriedAttribute(name))
-            continue;
-        if (!FetchSized([&](char* v, std::size_t size) { return lgetxattr(target, name.c_str(), v, size); }, value))
-            return false;
-        const bool same =
-            FetchSized([&](char* v, std::size_t size) { return fgetxattr(m_fd, name.c_str(), v, size); }, current) &&
-            current == value;
-        if (!same && fsetxattr(m_fd, name.c_str(), value.data(), value.size(), 0) != 0)
-            return false;
-    }
-    return true;
-}
-
 bool ReplacingFile::NameFinishedData(std::string& kept)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -711,7 +382,9 @@ bool ReplacingFile::CopyInPlace()
         if (fstat(target, &narrowed) != 0 || (narrowed.st_mode & 0077) != 0)
             return fail(SystemErrorText(EPERM), false);
     }
-    // A file-size limit would stop the copy part way: it fails here, before the older file is touched.
+    // A file-size limit would stop the copy part way: it fails here, before the older file is touched. The
+    // program's own data meets the limit first, in the temporary file; this is reached only where the limit was
+    // lowered once the data was written (the tests stand for a full disk so).
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(data.st_size) > limit.rlim_cur)
@@ -719,7 +392,7 @@ bool ReplacingFile::CopyInPlace()
     struct statfs fs
     {};
     const bool known = fstatfs(target, &fs) == 0;
-    const unsigned long assumed = g_assumedType.load();
+    const unsigned long assumed = AssumedFileSystemType();
     const unsigned long type = assumed ? assumed : known ? static_cast<unsigned long>(fs.f_type) : 0;
     const off_t fsBlock = known && fs.f_bsize > 0 ? static_cast<off_t>(fs.f_bsize) : 4096;
 
@@ -734,10 +407,11 @@ bool ReplacingFile::CopyInPlace()
     if (cloneError != 0 && !CannotClone(cloneError))
         return fail(SystemErrorText(cloneError), true);
     if (cloneError != 0) {
+        // A clone of less than a block is not tried: it tells nothing of the file system.
+        const bool copyOnWrite = IsCopyOnWrite(type, at > 0 ? cloneError : 0);
         at = 0;
         // A full disk shows here, before the older file is touched.
-        if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, IsCopyOnWrite(type));
-            !refused.empty())
+        if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, copyOnWrite); !refused.empty())
             return fail(refused, false);
     }
     // Over the old data first, then cut to the new length: the file is never empty on the way.

@@ -89,8 +89,6 @@ private:
     bool CheckFolder(struct stat& st, bool mayCreate);
     bool StartTemporary();
     bool PutInPlace();
-    /** Gives the new file the target's access list and extended attributes, and no others. */
-    bool CarryAttributes();
     bool CopyInPlace();
     /** Links or renames the finished data to a new visible name beside the target, kept. */
     bool NameFinishedData(std::string& kept);

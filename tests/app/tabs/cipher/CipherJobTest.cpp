@@ -361,7 +361,8 @@ TEST(CipherJob, AnItemStopsAtItsFirstOutputThatCannotBePutInPlace)
         bool fullDisk; ///< the outputs' folder a 1 MiB file system, where the binary output's copy finds no room
         const char* reason;
     } cases[] = {
-        {"full disk", true, "No space left on device"},
+        // The binary output grows by 100 KiB: those, its block maps and a few blocks more.
+        {"full disk", true, "not enough free space to be sure of the copy: 136 KiB needed, 20 KiB free"},
         {"another file at the binary output's name", false, "another file took its name during the work"},
     };
     for (const Case& c : cases) {

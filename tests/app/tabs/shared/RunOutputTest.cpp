@@ -580,6 +580,8 @@ enum class Trouble
     NoClone,              ///< a file system that cannot share blocks between files
     AssumedCopyOnWrite,   ///< taken for a copy-on-write file system that cannot share blocks
     AssumedCopyOnWriteNoFallocate, ///< the same without fallocate (ZFS 2.1)
+    AssumedXfsNoReflink,           ///< taken for an XFS that answers a clone with EOPNOTSUPP, as one without reflink
+    AssumedXfsCloneRefused,        ///< taken for an XFS that refuses this clone otherwise (EINVAL), as one with reflink
     FreedRightBefore,              ///< no shared blocks; a file larger than the output written and removed before
     TwoWriters,                    ///< two outputs at once over the one older file, in rounds
 };
@@ -591,6 +593,7 @@ enum class Ground
     Tmpfs,  ///< a tmpfs of its own
     Btrfs,  ///< a 256 MiB btrfs of its own, on a loop device
     Ext2,   ///< a 16 MiB ext2 of 1 KiB blocks (no fallocate), on a loop device
+    Xfs,    ///< a 300 MiB XFS made without reflink, on a loop device
 };
 
 struct CopyCase
@@ -783,19 +786,29 @@ public:
                 m_folder = folder;
             return;
         }
-        const bool btrfs = ground == Ground::Btrfs;
+        struct Image
+        {
+            int mib;
+            const char* type;
+            const char* options; ///< of mkfs.<type>
+            const char* package;
+        };
+        // XFS is made no smaller than 300 MiB; a sparse image file costs only what is written.
+        const Image made = ground == Ground::Btrfs ? Image{256, "btrfs", "-q -f", "btrfs-progs"}
+                           : ground == Ground::Xfs ? Image{300, "xfs", "-q -f -m reflink=0", "xfsprogs"}
+                                                   : Image{16, "ext2", "-q -F -b 1024 -m 0", "e2fsprogs"};
         const int fd = open(image.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 || ftruncate(fd, btrfs ? 256 << 20 : 16 << 20) != 0) {
+        if (fd < 0 || ftruncate(fd, static_cast<off_t>(made.mib) << 20) != 0) {
             m_skip = "no image file";
             if (fd >= 0)
                 close(fd);
             return;
         }
         const std::string make =
-            (btrfs ? "mkfs.btrfs -q -f " : "mkfs.ext2 -q -F -b 1024 -m 0 ") + image + " >/dev/null 2>&1";
+            std::string("mkfs.") + made.type + " " + made.options + " " + image + " >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) {
             close(fd);
-            m_skip = btrfs ? "no mkfs.btrfs (btrfs-progs)" : "no mkfs.ext2 (e2fsprogs)";
+            m_skip = std::string("no mkfs.") + made.type + " (" + made.package + ")";
             return;
         }
         std::string device;
@@ -805,11 +818,11 @@ public:
             m_skip = std::string("no loop device: ") + strerror(errno);
             return;
         }
-        const bool mounted = mount(device.c_str(), folder.c_str(), btrfs ? "btrfs" : "ext2", 0, nullptr) == 0;
+        const bool mounted = mount(device.c_str(), folder.c_str(), made.type, 0, nullptr) == 0;
         const int error = errno;
         close(loop); // the device goes with the mount, or now
         if (!mounted) {
-            m_skip = std::string(btrfs ? "btrfs" : "ext2") + " does not mount: " + strerror(error);
+            m_skip = std::string(made.type) + " does not mount: " + strerror(error);
             return;
         }
         chmod(folder.c_str(), 0777);
@@ -957,11 +970,36 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         {"copy-on-write file system, by its type, room enough", Trouble::AssumedCopyOnWrite, false, 2, 300 << 10,
          420 << 10, false, "", nullptr},
         {"copy-on-write file system, by its type", Trouble::AssumedCopyOnWrite, false, 2, 2 << 20, 4 << 20, false,
-         "No space left on device", nullptr, Ground::Tmpfs, 2160},
+         "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free", nullptr, Ground::Tmpfs,
+         2160},
         // ... or, without fallocate, be free.
         {"copy-on-write file system without fallocate, by its type", Trouble::AssumedCopyOnWriteNoFallocate, false, 2,
          2 << 20, 4 << 20, false, "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free",
          nullptr, Ground::Tmpfs, 2160},
+        // XFS overwrites in place unless blocks are shared, which one made without reflink never has, as its
+        // answer to the clone tells: the copy takes only the room it grows by, as on ext4 ...
+        {"XFS without reflink, by its answer to the clone", Trouble::AssumedXfsNoReflink, false, 2, 4 << 20, 4 << 20,
+         false, "", nullptr, Ground::Tmpfs, 2160},
+        // ... one that refuses this clone for another reason can share blocks: the whole new size must be taken.
+        {"XFS refusing the clone otherwise", Trouble::AssumedXfsCloneRefused, false, 2, 2 << 20, 4 << 20, false,
+         "not enough free space to be sure of the copy: 4,132 KiB needed, 2,160 KiB free", nullptr, Ground::Tmpfs,
+         2160},
+        // A real XFS without reflink: the older file's own blocks are room enough for an output of its size (XFS
+        // would set the whole range aside a second time for a reservation over them) ...
+        {"XFS without reflink, the same size with less free", Trouble::None, false, 2, 12 << 20, 12 << 20, false, "",
+         nullptr, Ground::Xfs, 4096},
+        // ... a longer output takes the room it grows by, and a sparse older file that of its holes.
+        {"XFS without reflink, too little room to grow", Trouble::None, false, 2, 2 << 20, 4 << 20, false,
+         "not enough free space to be sure of the copy: 2,084 KiB needed, * KiB free", nullptr, Ground::Xfs, 1024},
+        {"XFS without reflink, a sparse older file", Trouble::None, false, 2, 4 << 20, 4 << 20, false,
+         "not enough free space to be sure of the copy: 2,084 KiB needed, * KiB free",
+         [](const std::string& path) {
+             const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+             const int punch = FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE;
+             const bool punched = fd >= 0 && fallocate(fd, punch, 1 << 20, 2 << 20) == 0;
+             return (fd >= 0 ? close(fd) == 0 : false) && punched;
+         },
+         Ground::Xfs, 1024},
         // A full btrfs: the finished data's blocks are shared with the older file (its short tail copied) ...
         {"full btrfs", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "", nullptr, Ground::Btrfs, 0},
         // A longer one ending in a part block: shared up to the older file's end and past it.
@@ -982,10 +1020,11 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          Ground::Btrfs, 0},
         // ... or, where they cannot be, nothing is written over it ...
         {"full btrfs, no shared blocks", Trouble::NoClone, false, 2, 60 << 20, 40 << 20, false,
-         "No space left on device", nullptr, Ground::Btrfs, 0},
+         "not enough free space to be sure of the copy: 41,032 KiB needed, * KiB free", nullptr, Ground::Btrfs, 0},
         // ... also where btrfs's free-space figure, run ahead after a file was removed, says there is room.
         {"btrfs, no shared blocks, a file removed right before", Trouble::FreedRightBefore, false, 2, 60 << 20,
-         42525583, false, "No space left on device", nullptr, Ground::Btrfs, 47104},
+         42525583, false, "not enough free space to be sure of the copy: 41,608 KiB needed, * KiB free", nullptr,
+         Ground::Btrfs, 47104},
     };
     int n = 0;
     for (const CopyCase& c : cases) {
@@ -1054,15 +1093,18 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                     if (c.freeKiB >= 0 && c.trouble != Trouble::FreedRightBefore &&
                         !LeaveFree(folder, static_cast<std::uint64_t>(c.freeKiB) << 10))
                         return 6;
-                    const bool assumed =
-                        c.trouble == Trouble::AssumedCopyOnWrite || c.trouble == Trouble::AssumedCopyOnWriteNoFallocate;
+                    const bool xfs =
+                        c.trouble == Trouble::AssumedXfsNoReflink || c.trouble == Trouble::AssumedXfsCloneRefused;
+                    const bool assumed = xfs || c.trouble == Trouble::AssumedCopyOnWrite ||
+                                         c.trouble == Trouble::AssumedCopyOnWriteNoFallocate;
                     if (assumed)
-                        tessarin::sys::SetAssumedFileSystemType(BTRFS_SUPER_MAGIC);
+                        tessarin::sys::SetAssumedFileSystemType(xfs ? XFS_SUPER_MAGIC : BTRFS_SUPER_MAGIC);
                     if ((c.trouble == Trouble::NoFallocate || c.trouble == Trouble::AssumedCopyOnWriteNoFallocate) &&
                         !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
                         return 98;
                     if ((assumed || c.trouble == Trouble::NoClone || c.trouble == Trouble::FreedRightBefore) &&
-                        !RefuseSystemCalls({SYS_ioctl}, EOPNOTSUPP))
+                        !RefuseSystemCalls({SYS_ioctl},
+                                           c.trouble == Trouble::AssumedXfsCloneRefused ? EINVAL : EOPNOTSUPP))
                         return 98;
                     if (c.trouble == Trouble::KilledAfterReserving &&
                         !RefuseSystemCalls({SYS_pread64}, 0, SECCOMP_RET_KILL_PROCESS))
