@@ -503,13 +503,14 @@ void CMainDialog::EndProgram()
         if (page->IsWorkerRunning())
             page->RequestCancel();
     auto* wait = new QTimer(GetWindow());
-    m_endWait = wait;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    // Until the window has gone: a file dialog keeps it busy until its own loop has returned, and a close refused
+    // then is tried again.
     QObject::connect(wait, &QTimer::timeout, GetWindow(), [this, clock] {
         CloseOtherDialogs(); // a box a cancelled command raised
-        const bool busy = std::any_of(m_workingPages.begin(), m_workingPages.end(),
-                                      [](const CWorkingPage* page) { return page->IsBusy(); });
+        const bool busy = IsBusy() || std::any_of(m_workingPages.begin(), m_workingPages.end(),
+                                                  [](const CWorkingPage* page) { return page->IsBusy(); });
         if (!busy || clock->elapsed() >= g_endWaitMs)
             CloseToEnd();
     });
@@ -523,8 +524,6 @@ void CMainDialog::SetEndWaitForTests(int milliseconds)
 
 void CMainDialog::CloseToEnd()
 {
-    if (m_endWait)
-        m_endWait->stop();
     m_closingToEnd = true;
     if (GetWindow())
         HandleCloseRequest();

@@ -153,7 +153,6 @@ private:
     int m_tabsTop = 0;
     bool m_ending = false;
     bool m_closingToEnd = false;
-    QPointer<QTimer> m_endWait;
 
     // The working pages, last so that they are destroyed before the members above that their workers reach.
     CHashTab m_hashTab{this};

@@ -14,6 +14,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,13 +175,20 @@ protected:
     }
 };
 
+enum class Running
+{
+    Worker,         // it stops on the cancel
+    LongStepWorker, // inside a long step until the window has gone
+    FileDialog,     // the input's file dialog is open, the main window busy with it
+};
+
 struct RunCase
 {
     const char* name;
     int signal;
-    int count;                // signals sent
-    bool workerStopsOnCancel; // else the worker is inside a long step until the window has gone
-    int endWaitMs;            // the wait for the cancelled worker
+    int count; // signals sent
+    Running running;
+    int endWaitMs; // the wait for the cancelled worker
 };
 
 void PrintTo(const RunCase& c, std::ostream* os)
@@ -191,11 +200,18 @@ void PrintTo(const RunCase& c, std::ostream* os)
 enum ChildFault
 {
     kWorkerNotStarted = 10,
+    kFileDialogNotOpen,
     kCancelNotWaitedFor,
     kClosedOnlyAfterTheWorker,
 };
 
 const char* const kTyped = "typed before the signal";
+
+/** The input's type (its index in the type box) and the history its text is kept in. */
+std::pair<int, const char*> InputOf(Running running)
+{
+    return running == Running::FileDialog ? std::pair(0, "InputFileHistory") : std::pair(3, "InputStringHistory");
+}
 
 int RunWindowUntilSignalled(const RunCase& c)
 {
@@ -210,23 +226,36 @@ int RunWindowUntilSignalled(const RunCase& c)
     dialog.AboutTab().SetAddresses({});
     const tessarin::ui::QuitRequests quit([&dialog] { dialog.EndProgram(); });
     int fault = 0;
+    const auto signal = [&c] {
+        for (int i = 0; i < c.count; ++i)
+            kill(getpid(), c.signal);
+    };
     QTimer::singleShot(0, [&] {
-        // The session's change: a string in the input, which the close keeps in its history.
+        // The session's change: a text in the input, which the close keeps in its history.
+        const int typeIndex = InputOf(c.running).first;
         QComboBox* type = dialog.GetDlgItemAs<QComboBox>(IDC_INPUT_TYPE);
-        type->setCurrentIndex(3);
-        emit type->activated(3);
+        type->setCurrentIndex(typeIndex);
+        emit type->activated(typeIndex);
         dialog.GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit()->setText(kTyped);
-        if (!dialog.page.Start(c.workerStopsOnCancel)) {
+        if (c.running == Running::FileDialog) {
+            QTimer::singleShot(0, [&] { // inside the dialog's loop
+                if (!QApplication::activeModalWidget() || !dialog.IsBusy())
+                    fault = kFileDialogNotOpen;
+                signal();
+            });
+            dialog.GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE)->click();
+            return;
+        }
+        if (!dialog.page.Start(c.running == Running::Worker)) {
             fault = kWorkerNotStarted;
             return;
         }
-        for (int i = 0; i < c.count; ++i)
-            kill(getpid(), c.signal);
+        signal();
     });
     dialog.ShowModal(nullptr, IDD_MAIN, IDI_PROGRAM);
-    if (!fault && c.workerStopsOnCancel && dialog.page.GetLastOutcome() != WorkerOutcome::Cancelled)
+    if (!fault && c.running == Running::Worker && dialog.page.GetLastOutcome() != WorkerOutcome::Cancelled)
         fault = kCancelNotWaitedFor;
-    if (!fault && !c.workerStopsOnCancel && !dialog.page.IsWorkerRunning())
+    if (!fault && c.running == Running::LongStepWorker && !dialog.page.IsWorkerRunning())
         fault = kClosedOnlyAfterTheWorker;
     dialog.page.release->Set();
     (void)tessarin::sys::WaitForThreads(1000);
@@ -251,16 +280,18 @@ TEST_P(WindowOnASignal, CancelsTheRunAndSavesTheSession)
     unsetenv("XDG_CONFIG_HOME");
 
     ASSERT_TRUE(!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status, hung);
-    EXPECT_EQ(tessarin::sys::IniReadString(config.File("tessarin/tessarin.ini"), "InputStringHistory", "Item_0"),
+    EXPECT_EQ(tessarin::sys::IniReadString(config.File("tessarin/tessarin.ini"), InputOf(GetParam().running).second,
+                                           "Item_0"),
               kTyped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WindowOnASignal,
-    ::testing::Values(RunCase{"TermWhileAWorkerRuns", SIGTERM, 1, true, 3000},
-                      RunCase{"InterruptWhileAWorkerIsInALongStep", SIGINT, 1, false, 100},
+    ::testing::Values(RunCase{"TermWhileAWorkerRuns", SIGTERM, 1, Running::Worker, 3000},
+                      RunCase{"InterruptWhileAWorkerIsInALongStep", SIGINT, 1, Running::LongStepWorker, 100},
                       // The second signal ends the wait for a worker that would keep it to its end.
-                      RunCase{"SecondHangupStopsTheWait", SIGHUP, 2, false, 600000}),
+                      RunCase{"SecondHangupStopsTheWait", SIGHUP, 2, Running::LongStepWorker, 600000},
+                      RunCase{"TermWhileTheFileDialogIsOpen", SIGTERM, 1, Running::FileDialog, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A program the program starts.
