@@ -29,8 +29,9 @@ bool CApplicationDialog::OnInitDialog()
 
 bool CApplicationDialog::OnClose()
 {
-    ReportSettingsSave(SaveWindowPlacement(GetWindow(), GetIniFilePath()), GetIniFilePath(), std::string(),
-                       GetWindow());
+    std::string error;
+    const bool saved = SaveWindowPlacement(GetWindow(), GetIniFilePath(), &error);
+    ReportSettingsSave(saved, GetIniFilePath(), error, GetWindow());
     return CMainDialog::OnClose();
 }
 

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace tessarin::ui;
 
@@ -35,6 +38,8 @@ constexpr int kFolderCheckDelayMs = 300;
 const char* const kHistorySections[] = {"InputFileHistory", "InputFolderHistory", "InputHexBufferHistory",
                                         "InputStringHistory"};
 const char* const kInputTypeItems[] = {"File(s)", "Folder", "Hex Buffer", "Ascii String", "Unicode String"};
+constexpr int kEndPollMs = 20;
+int g_endWaitMs = 3000;
 
 } // namespace
 
@@ -380,6 +385,8 @@ bool CMainDialog::OnInitDialog()
 
     SetInputType(m_options.InputType);
     Layout();
+    if (m_ending) // asked to end before the window was there
+        QTimer::singleShot(0, GetWindow(), [this] { CloseToEnd(); });
     return true;
 }
 
@@ -481,9 +488,57 @@ void CMainDialog::OnSizing(QSize& proposed)
     proposed = proposed.expandedTo(minimum.boundedTo(available));
 }
 
+void CMainDialog::EndProgram()
+{
+    ReportSettingsSaveOnStderr();
+    CloseOtherDialogs();
+    if (m_ending) {
+        CloseToEnd();
+        return;
+    }
+    m_ending = true;
+    if (!GetWindow())
+        return; // OnInitDialog ends it
+    for (CWorkingPage* page : m_workingPages)
+        if (page->IsWorkerRunning())
+            page->RequestCancel();
+    auto* wait = new QTimer(GetWindow());
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    // Until the window has gone: a file dialog keeps it busy until its own loop has returned, and a close refused
+    // then is tried again.
+    QObject::connect(wait, &QTimer::timeout, GetWindow(), [this, clock] {
+        CloseOtherDialogs(); // a box a cancelled command raised
+        const bool busy = IsBusy() || std::any_of(m_workingPages.begin(), m_workingPages.end(),
+                                                  [](const CWorkingPage* page) { return page->IsBusy(); });
+        if (!busy || clock->elapsed() >= g_endWaitMs)
+            CloseToEnd();
+    });
+    wait->start(kEndPollMs);
+}
+
+void CMainDialog::SetEndWaitForTests(int milliseconds)
+{
+    g_endWaitMs = milliseconds;
+}
+
+void CMainDialog::CloseToEnd()
+{
+    m_closingToEnd = true;
+    if (GetWindow())
+        HandleCloseRequest();
+}
+
+bool CMainDialog::QueryClose()
+{
+    tessarin::sys::IniLockDeadline deadline;
+    return CDialogBase::QueryClose();
+}
+
 bool CMainDialog::OnClose()
 {
-    if (m_tabHost && !m_tabHost->DestroyPages())
+    // A page still inside a long step when the program ends stays as it is: its worker ends by itself.
+    if (m_tabHost && !m_tabHost->DestroyPages() && !m_closingToEnd)
         return false;
     if (m_currentHistory != HistoryNone) {
         AddInputTextToHistory(m_currentHistory);

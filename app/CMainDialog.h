@@ -73,6 +73,19 @@ public:
     /** True while the input names a folder (the folder buttons are shown). */
     bool InputNamesFolder() const { return m_inputNamesFolder; }
 
+    /**
+     * The program is asked to end (a quit signal, the desktop session's end; GUI thread). A running command is
+     * cancelled and waited for a short time, then the window closes as its close button does, saving the settings
+     * and histories, also when a worker is still inside a long step. A second request stops the wait. From here on a
+     * failed save is written to stderr: no one may be there to answer a box.
+     */
+    void EndProgram();
+    /** The wait for the cancelled commands at EndProgram, in milliseconds (3000 by default); for tests. */
+    static void SetEndWaitForTests(int milliseconds);
+
+    /** The settings writes of the close share one wait for another program's lock (IniLockDeadline). */
+    bool QueryClose() override;
+
 protected:
     bool OnInitDialog() override;
     bool OnClose() override;
@@ -116,6 +129,8 @@ private:
     void BrowseForInput();
     void ShowFolderFilters();
     std::string InputComboText() const;
+    /** The close that ends the program: a page still busy does not stop it. */
+    void CloseToEnd();
 
     QComboBox* TypeCombo() const;
     QComboBox* TextCombo() const;
@@ -136,6 +151,8 @@ private:
     bool m_inputNamesFolder = false;
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
+    bool m_ending = false;
+    bool m_closingToEnd = false;
 
     // The working pages, last so that they are destroyed before the members above that their workers reach.
     CHashTab m_hashTab{this};

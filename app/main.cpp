@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Program start: the desktop session, the crash hook (and the report of an earlier crash), then the main window.
+// Program start: the desktop session, the crash hook (and the report of an earlier crash), then the main window, which
+// a quit signal or the session's end closes as its close button does.
 #include "app/CApplicationDialog.h"
 #include "framework/CFileVersionInfo.h"
 #include "framework/ui/CrashReportUi.h"
 #include "platform/sys/CrashHook.h"
+#include "platform/sys/FileSizeSignal.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/DesktopSession.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/QuitRequests.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -40,9 +42,7 @@ void OfferCrashReport(const tessarin::sys::CrashReport& report)
 
 int main(int argc, char** argv)
 {
-    // Under a file-size limit (ulimit -f) a write past it would end the program with no word: ignored, the write
-    // fails with "File too large" and the page says so, naming the output.
-    std::signal(SIGXFSZ, SIG_IGN);
+    tessarin::sys::CatchFileSizeSignal();
     if (const std::string missing = MissingDesktopSessionText(); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;
@@ -63,9 +63,12 @@ int main(int argc, char** argv)
         Dispatcher::Install();
         RegisterProgramResources();
         QApplication::setWindowIcon(LoadIconById(IDI_PROGRAM));
+        CApplicationDialog dialog;
+        const QuitRequests quitRequests([&dialog] { dialog.EndProgram(); });
+        if (!quitRequests.ErrorText().empty())
+            std::fprintf(stderr, "tessarin: %s\n", quitRequests.ErrorText().c_str());
         if (pending)
             OfferCrashReport(*pending);
-        CApplicationDialog dialog;
         dialog.ShowModal(nullptr, IDD_MAIN, IDI_PROGRAM);
     }
     // A page that ended while its worker ran has cancelled it; with the GUI gone, the worker's calls return at

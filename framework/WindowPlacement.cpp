@@ -70,14 +70,17 @@ bool DecodeWindowPlacement(const std::uint8_t* bytes, std::size_t count, WindowP
     return true;
 }
 
-bool SaveWindowPlacementData(const std::string& iniPath, const WindowPlacementData& p)
+bool SaveWindowPlacementData(const std::string& iniPath, const WindowPlacementData& p, std::string* errorText)
 {
     WindowPlacementData record = p;
     record.length = WindowPlacementData::kRecordSize;
     const auto bytes = EncodeWindowPlacement(record);
     CIniSettingsStore store(iniPath);
     store.SetSection(kSection);
-    return store.WriteBinary(kKey, bytes.data(), bytes.size());
+    const bool written = store.WriteBinary(kKey, bytes.data(), bytes.size());
+    if (!written && errorText)
+        *errorText = store.LastErrorText();
+    return written;
 }
 
 bool LoadWindowPlacementData(const std::string& iniPath, WindowPlacementData& p)

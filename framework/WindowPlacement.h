@@ -47,8 +47,10 @@ std::array<std::uint8_t, WindowPlacementData::kRecordSize> EncodeWindowPlacement
 /** False unless exactly 44 bytes are given and the length field is 44. */
 bool DecodeWindowPlacement(const std::uint8_t* bytes, std::size_t count, WindowPlacementData& p);
 
-/** Writes the record under "DialogPlacement" in "Options" of the ini file; the write's result. */
-[[nodiscard]] bool SaveWindowPlacementData(const std::string& iniPath, const WindowPlacementData& p);
+/** Writes the record under "DialogPlacement" in "Options" of the ini file; the write's result (why not in errorText).
+ */
+[[nodiscard]] bool SaveWindowPlacementData(const std::string& iniPath, const WindowPlacementData& p,
+                                           std::string* errorText = nullptr);
 /** Reads it back; false when missing, not 44 bytes, or with a wrong length field. */
 bool LoadWindowPlacementData(const std::string& iniPath, WindowPlacementData& p);
 

@@ -12,3 +12,9 @@ class QWidget;
  * otherwise bring one box per history). Returns saved.
  */
 bool ReportSettingsSave(bool saved, const std::string& iniPath, const std::string& errorText, QWidget* owner);
+
+/**
+ * From now on the failure is written to stderr instead of a box: the program ends on a signal or with the desktop
+ * session, and no one may be there to answer a box.
+ */
+void ReportSettingsSaveOnStderr();

@@ -23,7 +23,7 @@ std::vector<PlacementRect> GetScreenWorkAreas()
     return areas;
 }
 
-bool SaveWindowPlacement(QWidget* window, const std::string& iniPath)
+bool SaveWindowPlacement(QWidget* window, const std::string& iniPath, std::string* errorText)
 {
     if (!window)
         return false;
@@ -32,7 +32,7 @@ bool SaveWindowPlacement(QWidget* window, const std::string& iniPath)
     // The normal rectangle is the window's client area when it is neither maximised nor minimised.
     const QRect normal = window->isMaximized() || window->isMinimized() ? window->normalGeometry() : window->geometry();
     data.normal = FromQRect(normal.isValid() ? normal : window->geometry());
-    return SaveWindowPlacementData(iniPath, data);
+    return SaveWindowPlacementData(iniPath, data, errorText);
 }
 
 bool RestoreWindowPlacement(const std::string& iniPath, QWidget* window, int minVisibleWidth, int minVisibleHeight)

@@ -13,7 +13,7 @@ class QWidget;
 std::vector<PlacementRect> GetScreenWorkAreas();
 
 /** Stores the window's show state and normal rectangle under "DialogPlacement"; the write's result. */
-[[nodiscard]] bool SaveWindowPlacement(QWidget* window, const std::string& iniPath);
+[[nodiscard]] bool SaveWindowPlacement(QWidget* window, const std::string& iniPath, std::string* errorText = nullptr);
 
 /**
  * Applies the stored placement fitted to the screens (true), or centres the window in the primary work area

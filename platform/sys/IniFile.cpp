@@ -7,7 +7,9 @@
 #include "platform/sys/SystemError.h"
 #include "platform/sys/TextCodec.h"
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -249,7 +251,26 @@ bool SetKey(IniDocument& doc, std::string_view section, std::string_view key, co
     return true;
 }
 
-/** flock on the folder that holds the file: one writer at a time, across threads and processes. */
+std::atomic<unsigned> g_lockWaitMs{3000};
+// The deadline of the IniLockDeadline alive on this thread, 0 without one.
+thread_local long long t_deadlineNs = 0;
+
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+long long LockDeadlineNs()
+{
+    return t_deadlineNs ? t_deadlineNs : MonotonicNs() + static_cast<long long>(g_lockWaitMs.load()) * 1000000;
+}
+
+/**
+ * flock on the folder that holds the file: one writer at a time, across threads and processes. A folder that cannot
+ * be opened is written without the lock; a lock that stays taken until the deadline fails the write.
+ */
 class FolderLock
 {
 public:
@@ -258,9 +279,19 @@ public:
         const std::size_t slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
         m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd >= 0) {
-            while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        if (m_fd < 0)
+            return;
+        const long long end = LockDeadlineNs();
+        const timespec step{0, 5 * 1000 * 1000};
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK || errno == EINTR;
+            if (!taken || MonotonicNs() >= end) {
+                m_timedOut = taken;
+                ::close(m_fd);
+                m_fd = -1;
+                return;
             }
+            nanosleep(&step, nullptr);
         }
     }
     ~FolderLock()
@@ -271,9 +302,12 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool Locked() const { return m_fd >= 0; }
+    /** Another program kept the lock until the deadline. */
+    bool TimedOut() const { return m_timedOut; }
 
 private:
     int m_fd = -1;
+    bool m_timedOut = false;
 };
 
 /**
@@ -304,6 +338,21 @@ bool EnsureFolder(const std::string& path, std::string* errorText)
 }
 
 } // namespace
+
+IniLockDeadline::IniLockDeadline() : m_outerEndNs(t_deadlineNs)
+{
+    t_deadlineNs = LockDeadlineNs();
+}
+
+IniLockDeadline::~IniLockDeadline()
+{
+    t_deadlineNs = m_outerEndNs;
+}
+
+void IniLockDeadline::SetWaitForTests(unsigned milliseconds)
+{
+    g_lockWaitMs = milliseconds;
+}
 
 bool IniNamesEqual(std::string_view a, std::string_view b)
 {
@@ -367,6 +416,11 @@ bool IniWriteStrings(const std::string& path, std::string_view section,
     if (!EnsureFolder(path, errorText))
         return false;
     FolderLock lock(path);
+    if (lock.TimedOut()) {
+        if (errorText)
+            *errorText = "another program holds the settings folder's lock";
+        return false;
+    }
     if (lock.Locked())
         RemoveStaleTemporaries(path);
     IniDocument doc;

@@ -4,7 +4,8 @@
 // UTF-8 without a mark, and rewritten in the encoding they had.
 //
 // Every write is one read-modify-write of the whole file under an exclusive lock (flock on the folder, so
-// threads and processes writing the same file are serialised), written to a temporary file in the same
+// threads and processes writing the same file are serialised; a lock another program keeps is waited for a few
+// seconds, see IniLockDeadline, then the write fails), written to a temporary file in the same
 // folder and renamed over the old one: a crash leaves either the old or the new file, never half of one.
 // A temporary file left by a writer that was killed is removed by the next write.
 // Readers take no lock. Line breaks in a value are written as spaces, so a value never adds ini lines.
@@ -52,6 +53,27 @@ std::optional<std::string> IniReadString(const std::string& path, std::string_vi
 [[nodiscard]] bool IniWriteStrings(const std::string& path, std::string_view section,
                                    const std::vector<std::pair<std::string, std::string>>& values,
                                    std::string* errorText = nullptr);
+
+/**
+ * The time the writes on this thread wait for the folder's lock. Without one alive, each write waits a few seconds
+ * at most; while one lives, all writes on its thread share the one deadline set when it was made (a window's close,
+ * which writes several keys, ends within it however many it writes). Past the deadline a write fails at once with
+ * "another program holds the settings folder's lock". A deadline made while another lives keeps the earlier one.
+ */
+class IniLockDeadline
+{
+public:
+    IniLockDeadline();
+    ~IniLockDeadline();
+    IniLockDeadline(const IniLockDeadline&) = delete;
+    IniLockDeadline& operator=(const IniLockDeadline&) = delete;
+
+    /** The wait for the lock, in milliseconds (3000 by default); for tests. */
+    static void SetWaitForTests(unsigned milliseconds);
+
+private:
+    long long m_outerEndNs;
+};
 
 /** The section names in file order (duplicates kept); empty when the file is missing. */
 std::vector<std::string> IniSectionNames(const std::string& path);

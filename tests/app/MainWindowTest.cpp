@@ -7,6 +7,7 @@
 #include "framework/ui/CTabPageHost.h"
 #include "framework/ui/CWorkingPage.h"
 #include "platform/sys/Event.h"
+#include "platform/sys/IniFile.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/Dispatcher.h"
@@ -23,6 +24,7 @@
 #include "resources/pages/EllipticPageIds.h"
 #include "resources/pages/HashPageIds.h"
 #include "resources/pages/RsaPageIds.h"
+#include "tests/support/HeldFolderLock.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -830,6 +832,27 @@ TEST_F(MainWindow, SettingsFileIsPrivateAndAFailedSaveIsShownOnce)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_EQ(boxes[0].text.rfind("Error saving settings to " + Ini(), 0), 0u) << boxes[0].text;
+}
+
+// Another program keeps the settings folder locked when the window closes: the close still ends, within the one wait
+// that all its writes share, and says once why the settings were not saved.
+TEST_F(MainWindow, ASettingsLockHeldElsewhereFailsTheCloseWithOneMessage)
+{
+    auto dialog = Start();
+    TypeInput(*dialog, m_fileA); // something new for the history and the options to save
+    tessarin::test::HeldFolderLock held(m_config.File("tessarin"));
+    ASSERT_TRUE(held.Held());
+    tessarin::sys::IniLockDeadline::SetWaitForTests(50);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    const bool closed = dialog->CloseDefault();
+    tessarin::sys::IniLockDeadline::SetWaitForTests(3000);
+    EXPECT_TRUE(closed);
+    const auto boxes = MessageBoxSeam::Record();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Error saving settings to " + Ini() + "\r\nanother program holds the settings folder's lock");
 }
 
 TEST_F(MainWindow, StatusAndProgressFromAWorkerThread)

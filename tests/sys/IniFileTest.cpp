@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/IniFile.h"
 
+#include "tests/support/HeldFolderLock.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -244,5 +246,60 @@ TEST(IniFile, KilledWriterLeavesAWholeFile)
     ASSERT_TRUE(IniWriteString(path, "S", "W", "1"));
     EXPECT_EQ(dir.EntryCount(), 1);
 }
+
+} // namespace
+
+namespace {
+
+struct LockWaitCase
+{
+    const char* name;
+    int deadlines; // IniLockDeadline objects alive, made while the wait is short
+    int writes;
+};
+
+void PrintTo(const LockWaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IniLockWait : public ::testing::TestWithParam<LockWaitCase>
+{};
+
+// Another program keeps the settings folder locked: a write gives up at its deadline with the reason, and the writes
+// under one deadline share it, whatever the wait is set to after it was made.
+TEST_P(IniLockWait, AHeldLockFailsTheWritesAtTheDeadline)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    ASSERT_TRUE(IniWriteString(path, "Options", "A", "before"));
+    const std::string before = ReadFileBytes(path);
+    {
+        tessarin::test::HeldFolderLock held(dir.Path());
+        ASSERT_TRUE(held.Held());
+        IniLockDeadline::SetWaitForTests(50);
+        std::optional<IniLockDeadline> outer, inner;
+        if (GetParam().deadlines > 0) {
+            outer.emplace();
+            // A wait that would outlast the test's time: only the deadline already set may end the writes.
+            IniLockDeadline::SetWaitForTests(600000);
+        }
+        if (GetParam().deadlines > 1)
+            inner.emplace();
+        for (int i = 0; i < GetParam().writes; ++i) {
+            std::string error;
+            EXPECT_FALSE(IniWriteString(path, "Options", "K" + std::to_string(i), "after", &error));
+            EXPECT_EQ(error, "another program holds the settings folder's lock");
+        }
+        IniLockDeadline::SetWaitForTests(3000);
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_TRUE(IniWriteString(path, "Options", "A", "after")) << "the lock is free again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniLockWait,
+                         ::testing::Values(LockWaitCase{"OneWrite", 0, 1}, LockWaitCase{"ACloseOfSeveralWrites", 1, 4},
+                                           LockWaitCase{"ADeadlineInsideAnotherKeepsTheFirst", 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/tabs/base64/Base64Worker.h"
 #include "app/tabs/base64/CBase64Tab.h"
 #include "platform/sys/Event.h"
+#include "platform/sys/FileSizeSignal.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
@@ -605,7 +606,7 @@ TEST(Base64Job, AFileSizeLimitIsSaidNamingTheOutput)
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipeFds[0]);
-        signal(SIGXFSZ, SIG_IGN); // as the program does at its start
+        tessarin::sys::CatchFileSizeSignal(); // as the program does at its start
         const rlimit limit{64 << 10, 64 << 10};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(2);

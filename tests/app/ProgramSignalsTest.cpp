@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Signals from outside: SIGTERM, SIGHUP and SIGINT close the program as its window's close button does (a running
+// command cancelled first, then the settings and histories saved), and the programs it starts begin with the
+// file-size signal's default action, although the program catches that signal for itself.
+#include "app/CApplicationDialog.h"
+#include "framework/ui/CWorkingPage.h"
+#include "platform/sys/FileSizeSignal.h"
+#include "platform/sys/IniFile.h"
+#include "platform/sys/Thread.h"
+#include "platform/ui/Dispatcher.h"
+#include "platform/ui/QuitRequests.h"
+#include "platform/ui/Shell.h"
+#include "resources/ProgramResources.h"
+#include "resources/ResourceIds.h"
+#include "tests/support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tessarin::test::ReadFileBytes;
+using tessarin::test::TempDir;
+
+/** The child's status, or a failure note when it has not ended within 20 s (it is then killed). */
+int WaitForChild(pid_t child, bool& hung)
+{
+    int status = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            hung = false;
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    hung = true;
+    return status;
+}
+
+std::string Describe(int status, bool hung)
+{
+    if (hung)
+        return "did not end; killed";
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    return "ended with exit code " + std::to_string(WEXITSTATUS(status));
+}
+
+/** Every entry of the settings folder whose name starts with "crash-report". */
+std::vector<std::string> CrashReportFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("crash-report", 0) == 0)
+                names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The program itself: nothing but the signal ends it.
+
+struct SignalCase
+{
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramOnASignal : public ::testing::TestWithParam<SignalCase>
+{};
+
+bool Catches(pid_t pid, int signal)
+{
+    std::istringstream lines(ReadFileBytes("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_P(ProgramOnASignal, SavesTheSettingsAndEndsAsAtAClose)
+{
+    TempDir config;
+    const std::string folder = config.File("tessarin");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        setenv("HOME", config.Path().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        char program[] = TESSARIN_PROGRAM;
+        char* argv[] = {program, nullptr};
+        execv(program, argv);
+        _exit(127);
+    }
+    // The signal is sent once the program listens for it (or, if it never does, after a while all the same).
+    for (int i = 0; i < 1000 && !Catches(child, GetParam().signal); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, GetParam().signal);
+    bool hung = false;
+    const int status = WaitForChild(child, hung);
+
+    ASSERT_TRUE(!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status, hung);
+    // Saved only at a close: the window's placement and the options.
+    EXPECT_TRUE(tessarin::sys::IniReadString(folder + "/tessarin.ini", "Options", "DialogPlacement").has_value());
+    EXPECT_TRUE(tessarin::sys::IniReadString(folder + "/tessarin.ini", "Options", "InputType").has_value());
+    EXPECT_TRUE(CrashReportFiles(folder).empty()) << "the crash hook's file goes as at a normal end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramOnASignal,
+                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Hangup", SIGHUP},
+                                           SignalCase{"Interrupt", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The main window in a child process, with a command running when the signal comes.
+
+class WaitingPage : public CWorkingPage
+{
+public:
+    explicit WaitingPage(ITabHost* host) : CWorkingPage(host) {}
+    void OnInputTypeChanged(InputType) override {}
+    /** stopsOnCancel false: a long step that does not look at the cancel until release. */
+    bool Start(bool stopsOnCancel)
+    {
+        return StartWorker([stopsOnCancel, release = release](CWorker& worker) {
+            while (stopsOnCancel ? !worker.IsCancelRequested() : !release->IsSet())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    std::shared_ptr<tessarin::sys::Event> release = std::make_shared<tessarin::sys::Event>(true, false);
+
+protected:
+    void SetCommandsEnabled(bool) override {}
+};
+
+class WindowWithWaitingPage : public CApplicationDialog
+{
+public:
+    WindowWithWaitingPage() : page(this) { m_workingPages.push_back(&page); }
+    ~WindowWithWaitingPage() override { ReleaseWindows(); }
+    WaitingPage page;
+
+protected:
+    void AddExtraTabs() override
+    {
+        CApplicationDialog::AddExtraTabs();
+        AddPage(&page, "Working", IDD_ABOUT, IDI_HASH);
+    }
+};
+
+enum class Running
+{
+    Worker,         // it stops on the cancel
+    LongStepWorker, // inside a long step until the window has gone
+    FileDialog,     // the input's file dialog is open, the main window busy with it
+};
+
+struct RunCase
+{
+    const char* name;
+    int signal;
+    int count; // signals sent
+    Running running;
+    int endWaitMs; // the wait for the cancelled worker
+};
+
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The child's exit codes besides 0 (everything as expected).
+enum ChildFault
+{
+    kWorkerNotStarted = 10,
+    kFileDialogNotOpen,
+    kCancelNotWaitedFor,
+    kClosedOnlyAfterTheWorker,
+};
+
+const char* const kTyped = "typed before the signal";
+
+/** The input's type (its index in the type box) and the history its text is kept in. */
+std::pair<int, const char*> InputOf(Running running)
+{
+    return running == Running::FileDialog ? std::pair(0, "InputFileHistory") : std::pair(3, "InputStringHistory");
+}
+
+int RunWindowUntilSignalled(const RunCase& c)
+{
+    int argc = 1;
+    char name[] = "tessarin";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    tessarin::ui::Dispatcher::Install();
+    RegisterProgramResources();
+    CMainDialog::SetEndWaitForTests(c.endWaitMs);
+    WindowWithWaitingPage dialog;
+    dialog.AboutTab().SetAddresses({});
+    const tessarin::ui::QuitRequests quit([&dialog] { dialog.EndProgram(); });
+    int fault = 0;
+    const auto signal = [&c] {
+        for (int i = 0; i < c.count; ++i)
+            kill(getpid(), c.signal);
+    };
+    QTimer::singleShot(0, [&] {
+        // The session's change: a text in the input, which the close keeps in its history.
+        const int typeIndex = InputOf(c.running).first;
+        QComboBox* type = dialog.GetDlgItemAs<QComboBox>(IDC_INPUT_TYPE);
+        type->setCurrentIndex(typeIndex);
+        emit type->activated(typeIndex);
+        dialog.GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit()->setText(kTyped);
+        if (c.running == Running::FileDialog) {
+            QTimer::singleShot(0, [&] { // inside the dialog's loop
+                if (!QApplication::activeModalWidget() || !dialog.IsBusy())
+                    fault = kFileDialogNotOpen;
+                signal();
+            });
+            dialog.GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE)->click();
+            return;
+        }
+        if (!dialog.page.Start(c.running == Running::Worker)) {
+            fault = kWorkerNotStarted;
+            return;
+        }
+        signal();
+    });
+    dialog.ShowModal(nullptr, IDD_MAIN, IDI_PROGRAM);
+    if (!fault && c.running == Running::Worker && dialog.page.GetLastOutcome() != WorkerOutcome::Cancelled)
+        fault = kCancelNotWaitedFor;
+    if (!fault && c.running == Running::LongStepWorker && !dialog.page.IsWorkerRunning())
+        fault = kClosedOnlyAfterTheWorker;
+    dialog.page.release->Set();
+    (void)tessarin::sys::WaitForThreads(1000);
+    return fault;
+}
+
+class WindowOnASignal : public ::testing::TestWithParam<RunCase>
+{};
+
+TEST_P(WindowOnASignal, CancelsTheRunAndSavesTheSession)
+{
+    TempDir config;
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(RunWindowUntilSignalled(GetParam()));
+    bool hung = false;
+    const int status = WaitForChild(child, hung);
+    unsetenv("XDG_CONFIG_HOME");
+
+    ASSERT_TRUE(!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status, hung);
+    EXPECT_EQ(tessarin::sys::IniReadString(config.File("tessarin/tessarin.ini"), InputOf(GetParam().running).second,
+                                           "Item_0"),
+              kTyped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WindowOnASignal,
+    ::testing::Values(RunCase{"TermWhileAWorkerRuns", SIGTERM, 1, Running::Worker, 3000},
+                      RunCase{"InterruptWhileAWorkerIsInALongStep", SIGINT, 1, Running::LongStepWorker, 100},
+                      // The second signal ends the wait for a worker that would keep it to its end.
+                      RunCase{"SecondHangupStopsTheWait", SIGHUP, 2, Running::LongStepWorker, 600000},
+                      RunCase{"TermWhileTheFileDialogIsOpen", SIGTERM, 1, Running::FileDialog, 3000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A program the program starts.
+
+/** The "SigIgn:" mask of a /proc/<pid>/status text; 0 when it has none. */
+unsigned long long IgnoredSignals(const std::string& status)
+{
+    std::istringstream lines(status);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+struct StartCase
+{
+    const char* name;
+    std::function<void(const std::string& file)> open;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartedProgram : public ::testing::TestWithParam<StartCase>
+{};
+
+TEST_P(StartedProgram, BeginsWithTheFileSizeSignalsDefaultAction)
+{
+    // The desktop's opener is a script that keeps the status of the program it starts, as it would start a viewer.
+    TempDir dir;
+    const std::string status = dir.File("status");
+    std::filesystem::create_directory(dir.File("bin"));
+    const std::string opener = dir.Write("bin/xdg-open", "#!/bin/sh\ncat /proc/self/status > '" + status +
+                                                             ".tmp'\nmv '" + status + ".tmp' '" + status + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string file = dir.Write("generated.txt", "hashes\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const char* path = std::getenv("PATH");
+        setenv("PATH", (dir.File("bin") + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+        // A platform whose opener is the desktop's, as on X11 (the offscreen one opens nothing); port 0: any free one.
+        setenv("QT_QPA_PLATFORM", "vnc:port=0", 1);
+        tessarin::sys::CatchFileSizeSignal(); // as the program does at its start
+        int argc = 1;
+        char name[] = "tessarin";
+        char* argv[] = {name, nullptr};
+        QApplication application(argc, argv);
+        tessarin::ui::Dispatcher::Install();
+        GetParam().open(file);
+        for (int i = 0; i < 1000 && !std::filesystem::exists(status); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        _exit(0);
+    }
+    bool hung = false;
+    const int end = WaitForChild(child, hung);
+    ASSERT_TRUE(!hung && WIFEXITED(end) && WEXITSTATUS(end) == 0) << Describe(end, hung);
+    const std::string text = ReadFileBytes(status);
+    ASSERT_NE(text.find("SigIgn:"), std::string::npos) << "the opener did not run";
+    EXPECT_EQ(IgnoredSignals(text) & (1ull << (SIGXFSZ - 1)), 0u) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openers, StartedProgram,
+    ::testing::Values(StartCase{"OpenWithDefaultProgram",
+                                [](const std::string& file) { tessarin::ui::OpenWithDefaultProgram(file); }},
+                      StartCase{"OpenFolder",
+                                [](const std::string& file) {
+                                    tessarin::ui::OpenFolder(std::filesystem::path(file).parent_path().string());
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
