@@ -687,7 +687,7 @@ int ReplacingFile::LockTarget(int target)
 {
     // Polled, not blocked on: another program may hold the lock for ever, and the run must stay cancellable.
     const LockWaitScope* scope = t_lockWait;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockWaitBoundMs.load());
+    const auto start = std::chrono::steady_clock::now();
     bool shown = false;
     int result = 0;
     for (;;) {
@@ -709,6 +709,8 @@ int ReplacingFile::LockTarget(int target)
             result = ECANCELED;
             break;
         }
+        // Read each time: a test may end the wait by shortening it.
+        const auto end = start + std::chrono::milliseconds(g_lockWaitBoundMs.load());
         const auto now = std::chrono::steady_clock::now();
         if (now >= end)
             break;

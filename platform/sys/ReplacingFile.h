@@ -34,7 +34,10 @@ void SetAssumedFileSystemType(unsigned long type);
 
 class Event;
 
-/** For tests: how long a copy in place waits for another program's lock on the older file (30 s unless set). */
+/**
+ * For tests: how long a copy in place waits for another program's lock on the older file (30 s unless set); a wait
+ * under way takes a change too.
+ */
 void SetLockWaitBound(std::chrono::milliseconds bound);
 
 /**
