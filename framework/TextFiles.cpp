@@ -270,6 +270,11 @@ bool CTextFileWriter::Close()
     return ok;
 }
 
+bool CTextFileWriter::Canceled() const
+{
+    return m_file && m_file->Canceled();
+}
+
 const std::string& CTextFileWriter::ErrorText() const
 {
     static const std::string kNone;

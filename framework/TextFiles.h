@@ -96,6 +96,8 @@ public:
     bool WriteChars(std::u16string_view text);
     /** Renames the finished file over the target; false when a write or the rename failed. */
     bool Close();
+    /** Close ended for the run's cancel before anything went over the older file. */
+    bool Canceled() const;
     const std::string& ErrorText() const;
 
 private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/ReplacingFile.h"
 
+#include "platform/sys/Event.h"
 #include "platform/sys/File.h"
 #include "platform/sys/IoBlock.h"
 #include "platform/sys/SystemError.h"
@@ -9,6 +10,7 @@
 #include "platform/sys/detail/FreshNames.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <fcntl.h>
@@ -19,7 +21,9 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tessarin::sys {
@@ -192,7 +196,7 @@ bool ReplacingFile::Open(const std::string& path, const ReplaceOptions& options)
     Discard();
     m_options = options;
     m_error.clear();
-    m_failed = m_finished = m_copy = m_exists = m_overLink = false;
+    m_failed = m_finished = m_copy = m_exists = m_overLink = m_canceled = false;
     m_path = path;
     if (!Check(path, 0) || !StartTemporary())
         return false;
@@ -326,20 +330,107 @@ bool ReplacingFile::NameFinishedData(std::string& kept)
     return false;
 }
 
+namespace {
+
+constexpr std::chrono::milliseconds kLockPoll{50};
+std::atomic<long long> g_lockWaitBoundMs{30000};
+thread_local LockWaitScope* t_lockWait = nullptr;
+
+} // namespace
+
+void SetLockWaitBound(std::chrono::milliseconds bound)
+{
+    g_lockWaitBoundMs = bound.count();
+}
+
+LockWaitScope::LockWaitScope(const Event* cancel, Notice shown)
+    : m_cancel(cancel), m_shown(std::move(shown)), m_outer(t_lockWait)
+{
+    t_lockWait = this;
+}
+
+LockWaitScope::~LockWaitScope()
+{
+    t_lockWait = m_outer;
+}
+
+int ReplacingFile::LockTarget(int target)
+{
+    // Polled, not blocked on: another program may hold the lock for ever, and the run must stay cancellable.
+    const LockWaitScope* scope = t_lockWait;
+    const auto start = std::chrono::steady_clock::now();
+    bool shown = false;
+    int result = 0;
+    for (;;) {
+        if (flock(target, LOCK_EX | LOCK_NB) == 0) {
+            result = 0;
+            break;
+        }
+        result = errno;
+        if (result == EINTR)
+            continue;
+        // A file system without locks is written unlocked.
+        if (result == ENOLCK || result == EOPNOTSUPP || result == EINVAL) {
+            result = 0;
+            break;
+        }
+        if (result != EWOULDBLOCK)
+            break;
+        if (scope && scope->m_cancel && scope->m_cancel->IsSet()) {
+            result = ECANCELED;
+            break;
+        }
+        // Read each time: a test may end the wait by shortening it.
+        const auto end = start + std::chrono::milliseconds(g_lockWaitBoundMs.load());
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            break;
+        if (!shown && scope && scope->m_shown) {
+            shown = true;
+            scope->m_shown(m_path, true);
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, kLockPoll));
+    }
+    if (shown)
+        scope->m_shown(m_path, false);
+    return result;
+}
+
 bool ReplacingFile::CopyInPlace()
 {
-    // Before the first byte goes over the older file, the finished data is on the disk under a visible name of
-    // its own, removed only once the copy is on the disk too: a kill, crash or power loss leaves it whole.
-    std::string kept;
     struct stat data
     {};
-    if (fstat(m_fd, &data) != 0 || fsync(m_fd) != 0 || !NameFinishedData(kept)) {
+    if (fstat(m_fd, &data) != 0) {
         m_error = SystemErrorText(errno) + "; the older file is unchanged";
         return false;
     }
-    SyncFolder(m_folder);
+    // Before the first byte goes over the older file, the finished data is on the disk under a visible name of
+    // its own, removed only once the copy is on the disk too: a kill, crash or power loss leaves it whole. It is
+    // named once the lock is had, so a run that waits for it leaves nothing beside the output.
+    std::string kept;
+    auto keep = [&] {
+        if (fsync(m_fd) != 0 || !NameFinishedData(kept))
+            return false;
+        SyncFolder(m_folder);
+        return true;
+    };
+    // A failure before the data is kept keeps it now: nothing finished is lost.
     auto fail = [&](const std::string& reason, bool touched) {
+        if (kept.empty() && !keep()) {
+            m_error = reason + "; the older file is unchanged";
+            return false;
+        }
         m_error = reason + (touched ? "" : "; the older file is unchanged") + "; the finished data is in " + kept;
+        return false;
+    };
+    // The run's cancel, seen before the first byte goes over the older file: nothing is written and nothing kept.
+    const Event* cancel = t_lockWait ? t_lockWait->m_cancel : nullptr;
+    auto canceled = [&] { return cancel && cancel->IsSet(); };
+    auto stop = [&] {
+        if (!kept.empty())
+            unlink(kept.c_str());
+        m_canceled = true;
+        m_error = SystemErrorText(ECANCELED) + "; the older file is unchanged";
         return false;
     };
 
@@ -360,13 +451,14 @@ bool ReplacingFile::CopyInPlace()
         }
     } closer{target};
     // Copies over one file (two runs, or two pages of one run: the lock is per open file) take turns until each
-    // is on the disk; the file then ends as one whole output. A file system without locks is written unlocked.
-    int locked;
-    do
-        locked = flock(target, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
-        return fail(SystemErrorText(errno), false);
+    // is on the disk; the file then ends as one whole output. Another program may hold it past the bound.
+    if (const int locked = LockTarget(target); locked != 0) {
+        if (locked == ECANCELED)
+            return stop();
+        return fail(locked == EWOULDBLOCK ? "another program is writing it" : SystemErrorText(locked), false);
+    }
+    if (canceled())
+        return stop();
     struct stat st
     {};
     if (fstat(target, &st) != 0)
@@ -374,6 +466,10 @@ bool ReplacingFile::CopyInPlace()
     // The file written is the file checked: one put at the name meanwhile (a link to another's file) is not.
     if (!S_ISREG(st.st_mode) || st.st_dev != m_dev || st.st_ino != m_ino)
         return fail(swapped, false);
+    if (!keep())
+        return fail(SystemErrorText(errno), false);
+    if (canceled())
+        return stop();
     if (m_options.ownerOnly && (st.st_mode & 0077) != 0) {
         struct stat narrowed
         {};

@@ -6,10 +6,13 @@
 // new file can keep the old one's owner, group, mode, links, access list and extended attributes; otherwise the
 // finished data is copied over the existing file in place (its blocks shared where the file system can, else with
 // the space for it reserved first), one copy at a time per file and, until the copy is on the disk, the finished
-// data under a visible name beside it. A link the user owns, outside a shared
+// data under a visible name beside it. A copy waits for another program's lock on the file for a bound only, and
+// ends at once on its thread's cancel (LockWaitScope). A link the user owns, outside a shared
 // sticky folder, is followed; any other link is replaced, never followed.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -28,6 +31,35 @@ std::string TemporaryNameBeside(const std::string& path);
  * choice made for a copy-on-write one can be seen where none can be mounted.
  */
 void SetAssumedFileSystemType(unsigned long type);
+
+class Event;
+
+/**
+ * For tests: how long a copy in place waits for another program's lock on the older file (30 s unless set); a wait
+ * under way takes a change too.
+ */
+void SetLockWaitBound(std::chrono::milliseconds bound);
+
+/**
+ * While it lives, the copies in place made on its thread (a page's run) end their wait for another program's lock
+ * on the older file at once when cancel is set, writing nothing, and call shown with the output's path when such a
+ * wait begins (true) and when it ends (false), so that the run can say why it stands still. Scopes nest.
+ */
+class LockWaitScope
+{
+public:
+    using Notice = std::function<void(const std::string& path, bool waiting)>;
+    LockWaitScope(const Event* cancel, Notice shown);
+    ~LockWaitScope();
+    LockWaitScope(const LockWaitScope&) = delete;
+    LockWaitScope& operator=(const LockWaitScope&) = delete;
+
+private:
+    friend class ReplacingFile;
+    const Event* m_cancel;
+    Notice m_shown;
+    LockWaitScope* m_outer;
+};
 
 struct ReplaceOptions
 {
@@ -72,9 +104,12 @@ public:
     /**
      * Finishes when not done yet and puts the file in place; false, with the reason, when anything failed. A copy
      * in place that fails keeps the finished data under a visible name beside the target and says where, and
-     * whether the older file is unchanged (a full disk, another file at the name) or was partly written over.
+     * whether the older file is unchanged (a full disk, another file at the name, another program holding it past
+     * the bound) or was partly written over. A cancel before its first byte keeps nothing (see Canceled).
      */
     [[nodiscard]] bool Commit(bool durable = true);
+    /** The last Commit ended for the run's cancel: nothing was written over the older file, nothing kept. */
+    bool Canceled() const { return m_canceled; }
     /** Drops the temporary file; the target stays as it was. */
     void Discard();
 
@@ -90,6 +125,8 @@ private:
     bool StartTemporary();
     bool PutInPlace();
     bool CopyInPlace();
+    /** The lock on the older file (target), waited for within the bound: 0, ECANCELED, EWOULDBLOCK or why not. */
+    int LockTarget(int target);
     /** Links or renames the finished data to a new visible name beside the target, kept. */
     bool NameFinishedData(std::string& kept);
     bool LinkTemporary(const std::string& name);
@@ -100,6 +137,7 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     bool m_finished = false;
+    bool m_canceled = false;
     bool m_unnamed = false;
     bool m_copy = false;     ///< commit by copying over the existing file
     bool m_exists = false;   ///< a regular file stands at m_target

@@ -136,10 +136,11 @@ private:
                 m_run.AddError(item.name, output.ErrorText());
             else
                 AddEngineError(item, errorText);
-        } else if (!output.Commit())
-            m_run.AddError(item.name, output.ErrorText());
-        else
+        } else if (output.Commit()) {
             m_written.push_back(outputPath);
+        } else if (!output.Canceled()) {
+            m_run.AddError(item.name, output.ErrorText());
+        }
         return ItemStep::Next;
     }
 

@@ -311,6 +311,8 @@ private:
             if (written)
                 m_generated.push_back(output->Path());
         }
+        if (failed && failed->Canceled())
+            return Canceled(row);
         if (failed) {
             m_run.AddErrorLine(failed->ErrorText());
             return FailRow(row, "Error writing output file");

@@ -181,7 +181,8 @@ private:
             return;
         }
         if (!output.Commit()) {
-            m_run.AddErrorLine(output.ErrorText());
+            if (!output.Canceled())
+                m_run.AddErrorLine(output.ErrorText());
             return;
         }
         m_out.generated.push_back(output.Path());
@@ -342,7 +343,7 @@ bool HashItems(const HashJobSettings& settings, CInputSource& source, IHashRepor
         // A cancelled run, or one that gave no line, leaves an older list whole.
         if (!run.IsCanceled() && (hashRun.List().EntryCount() > 0 || !listExisted)) {
             out.listWritten = hashRun.List().Commit();
-            if (!out.listWritten)
+            if (!out.listWritten && !hashRun.List().Canceled())
                 run.AddErrorLine("Error writing file " + settings.listPath + ": " + hashRun.List().ErrorText());
         } else {
             hashRun.List().Discard();

@@ -19,7 +19,7 @@ bool CHashListWriter::Create(const std::string& path)
     Discard();
     m_path = path;
     m_error.clear();
-    m_failed = false;
+    m_failed = m_canceled = false;
     m_entries = 0;
     m_file = std::make_unique<CTextFileWriter>();
     if (!CreateUnicodeTextFile(path, *m_file)) {
@@ -115,6 +115,7 @@ bool CHashListWriter::Commit()
     if (!Flush())
         return false;
     const bool ok = m_file->Close();
+    m_canceled = m_file->Canceled();
     if (!ok)
         m_error = m_file->ErrorText();
     m_file.reset();

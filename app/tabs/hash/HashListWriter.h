@@ -48,6 +48,8 @@ public:
     uint64_t EntryCount() const { return m_entries; }
     /** Renames the finished list over the target; false (target untouched) when a write or the rename failed. */
     bool Commit();
+    /** The last Commit ended for the run's cancel, before anything went over an older list. */
+    bool Canceled() const { return m_canceled; }
     /** Drops what was written; the target stays as it was. */
     void Discard();
     const std::string& Path() const { return m_path; }
@@ -63,4 +65,5 @@ private:
     std::string m_error;
     uint64_t m_entries = 0;
     bool m_failed = false;
+    bool m_canceled = false;
 };

@@ -218,7 +218,7 @@ bool CKeyDataJob::Transform(const std::string& suffix)
             if (ok) {
                 if (output.Commit())
                     written.push_back(path);
-                else
+                else if (!output.Canceled())
                     run.AddError(item.name, output.ErrorText());
                 return ItemStep::Next;
             }

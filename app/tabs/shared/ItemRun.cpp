@@ -31,7 +31,8 @@ struct ReleaseProvider
 } // namespace
 
 CItemRun::CItemRun(CInputSource& source, IRunReport& report)
-    : m_source(source), m_report(report), m_uncaught(std::uncaught_exceptions())
+    : m_source(source), m_report(report), m_uncaught(std::uncaught_exceptions()),
+      m_lockWait(&report.CancelEvent(), [this](const std::string& path, bool waiting) { ShowLockWait(path, waiting); })
 {}
 
 CItemRun::~CItemRun()
@@ -144,6 +145,14 @@ void CItemRun::AttachCancel(IDataProvider* data)
     m_attached = data;
     if (m_attached)
         m_attached->SetCancelEvent(&m_report.CancelEvent());
+}
+
+void CItemRun::ShowLockWait(const std::string& path, bool waiting)
+{
+    if (waiting)
+        m_report.SetStatus("Waiting for another program to finish writing " + path + "...");
+    else if (!m_status.empty() && !IsCanceled())
+        m_report.SetStatus(m_status); // a cancel has its own text
 }
 
 void CItemRun::AddError(std::string_view name, std::string_view text)

@@ -2,10 +2,12 @@
 // The run of a page's command over its input items: one loop for every page. The page supplies the step that
 // handles one item; the loop does everything around it the same way for all (the file list and its "nothing to
 // do" messages, the cancel test, the open-error lines, paced status and progress, the error list, the end
-// status and the offer to show the written files).
+// status and the offer to show the written files). While it lives, an output written over an older file that
+// another program holds waits with its status shown and ends at the run's cancel.
 #pragma once
 
 #include "app/tabs/shared/RunReport.h"
+#include "platform/sys/ReplacingFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -91,7 +93,11 @@ public:
     bool IsCanceled() const;
 
     /** Status and progress; a page's worker passes on only the latest, so runs over many small items stay light. */
-    void Status(const std::string& text) { m_report.SetStatus(text); }
+    void Status(const std::string& text)
+    {
+        m_status = text;
+        m_report.SetStatus(text);
+    }
     void Progress(int percentage) { m_report.SetProgress(percentage); }
 
     /** One error line: "<name>:<text>" (text alone without a name). Any trailing line break of text is dropped. */
@@ -118,6 +124,8 @@ public:
 private:
     /** The run's cancel event on data (null: off the item attached last), so that its long reads end early. */
     void AttachCancel(IDataProvider* data);
+    /** "Waiting for another program to finish writing <path>..." while an output waits; the last status after. */
+    void ShowLockWait(const std::string& path, bool waiting);
 
     CInputSource& m_source;
     IRunReport& m_report;
@@ -126,8 +134,10 @@ private:
     bool m_openRestAfterCancel = false;
     ItemProgress m_itemProgress = ItemProgress::AfterItem;
     std::string m_closingStatus;
-    int m_uncaught = 0; ///< exceptions in flight when the run began
+    std::string m_status; ///< the last one Status showed
+    int m_uncaught = 0;   ///< exceptions in flight when the run began
     std::size_t m_count = 0;
     std::string m_errors;
     IDataProvider* m_attached = nullptr;
+    tessarin::sys::LockWaitScope m_lockWait;
 };

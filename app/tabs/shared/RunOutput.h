@@ -57,9 +57,15 @@ public:
      * The item succeeded: closes the data (a failed write or close fails here) and puts it in place. False,
      * with "Error writing file <path>: <reason>" in ErrorText, when anything failed; the name then holds what
      * it held, unless the copy over it in place failed part way. A failed copy in place says where the finished
-     * data is, and "the older file is unchanged" where it failed before writing over it (a full disk).
+     * data is, and "the older file is unchanged" where it failed before writing over it (a full disk, another
+     * program writing it past the wait's bound).
      */
     bool Commit();
+    /**
+     * The last Commit ended for the run's cancel while it waited to write over an older file: nothing was written
+     * or kept, and, as for any cancelled item, no error line is due.
+     */
+    bool Canceled() const { return m_file.Canceled(); }
     /** The item failed: the temporary file goes; the name keeps what it held. */
     void Discard();
     /**

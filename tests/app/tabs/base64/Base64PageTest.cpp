@@ -2,16 +2,18 @@
 // The "Base64" page in the main window on the offscreen platform: encoding a file into the result box (lines
 // as `base64 -w 72` gives them, URL mode on one line), decoding into it (hex with the ASCII or the UTF-16
 // reading), folders and lists written beside the inputs or into one new folder and decoded back, a missing
-// or unreadable file in a list, an output that is the input refused, older outputs replaced whole, a link at an
-// output's name replaced and not followed, inputs of one name kept apart in one folder, an output name that
-// cannot take a file, and cancel; the job without a window: every run ends at "Ready" with its items' progress,
-// files written before a cancel are still offered, and a file-size limit is said in the output's own words.
+// or unreadable file in a list, an output that is the input refused, older outputs replaced whole, an older output
+// another program holds waited for within a bound, a link at an output's name replaced and not followed, inputs of one
+// name kept apart in one folder, an output name that cannot take a file, and cancel; the job without a window: every
+// run ends at "Ready" with its items' progress, files written before a cancel are still offered, and a file-size limit
+// is said in the output's own words.
 #include "app/CApplicationDialog.h"
 #include "app/CInputSource.h"
 #include "app/tabs/base64/Base64Worker.h"
 #include "app/tabs/base64/CBase64Tab.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/FileSizeSignal.h"
+#include "platform/sys/ReplacingFile.h"
 #include "platform/sys/SystemPaths.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
@@ -24,6 +26,7 @@
 #include "tests/app/tabs/shared/PageWindowTestSupport.h"
 #include "tests/app/tabs/shared/RecordingRunReport.h"
 #include "tests/support/ChildOutput.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -37,6 +40,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -354,6 +358,44 @@ TEST_F(Base64Page, AnOlderOutputIsReplacedWholeOrKeptWhenDecodingFails)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_data.File("deep")))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// The older output is hard-linked, so it is written over in place, and another program holds it: the status says
+// so while the run waits (a single input's Cancel stays disabled, as the page has it), and at the wait's bound the
+// run ends by itself with the true line, the older file unchanged through both links and the new data kept.
+TEST_F(Base64Page, AnOutputAnotherProgramHoldsIsWaitedForWithinTheBound)
+{
+    const std::string input = Write("in.txt", "first file\n");
+    const std::string output = Write("deep/out.b64", "older output\n");
+    ASSERT_EQ(link(output.c_str(), m_data.File("deep/second").c_str()), 0);
+    const LockHolder holder(output);
+    ASSERT_TRUE(holder.Held());
+    tessarin::sys::SetLockWaitBound(std::chrono::seconds(30));
+    SetInput(0, input);
+    Check(IDC_BASE64_OUTPUT_FILE);
+    SetOutput(output);
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    QTest::mouseClick(Page().GetDlgItemAs<QAbstractButton>(IDC_BASE64_ENCODE), Qt::LeftButton);
+    const std::string waiting = "Waiting for another program to finish writing " + output + "...";
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetStatusText() == waiting; })) << m_dialog->GetStatusText();
+    EXPECT_FALSE(Page().GetDlgItem(IDC_BASE64_CANCEL)->isEnabled());
+    tessarin::sys::SetLockWaitBound(std::chrono::milliseconds(0)); // the bound passes
+    ASSERT_TRUE(PumpUntil([&] { return !Page().IsWorkerRunning(); }));
+    Settle();
+    tessarin::sys::SetLockWaitBound(std::chrono::seconds(30));
+
+    std::string kept;
+    for (const auto& entry : fs::directory_iterator(m_data.File("deep")))
+        if (entry.path().filename().string().rfind("out.b64.", 0) == 0)
+            kept = entry.path().string();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The following errors occured:\r\nin.txt:Error writing file " + output +
+                                                ": another program is writing it; the older file is unchanged; the "
+                                                "finished data is in " +
+                                                kept + "\r\n"});
+    EXPECT_EQ(ReadFileBytes(kept), "Zmlyc3QgZmlsZQo=\n");
+    EXPECT_EQ(ReadFileBytes(output), "older output\n");
+    EXPECT_EQ(ReadFileBytes(m_data.File("deep/second")), "older output\n");
+    EXPECT_EQ(m_dialog->GetStatusText(), "Ready");
 }
 
 TEST_F(Base64Page, ARelativeOutputIsTakenFromTheStartFolder)

@@ -10,6 +10,7 @@
 #include "platform/sys/TextCodec.h"
 #include "tests/app/tabs/hash/HashCoreTestSupport.h"
 #include "tests/hashing/CrcTestProviders.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -350,6 +352,40 @@ TEST_F(HashTree, CancelMidwayLeavesTheOlderListWhole)
     auto again = Folder();
     EXPECT_FALSE(Run(TreeSettings(), *again).listWritten);
     EXPECT_FALSE(std::filesystem::exists(older));
+    EXPECT_EQ(m_report.Boxes(), std::vector<std::string>{});
+}
+
+// Another program holds the older list, hard-linked so that it is written over in place: the status says why the
+// run stands still, and a Cancel then ends it at once with nothing written over the list, through either link, nothing
+// kept beside it and no error line.
+TEST_F(HashTree, ACancelWhileAnotherProgramHoldsTheOlderListWritesNothing)
+{
+    const std::string older = m_dir.Write("out.txt", "older, complete list");
+    const std::string link = m_dir.File("link.txt");
+    ASSERT_EQ(::link(older.c_str(), link.c_str()), 0);
+    const tessarin::test::LockHolder holder(older);
+    ASSERT_TRUE(holder.Held());
+    const std::string waiting = "Waiting for another program to finish writing " + older + "...";
+    m_report.onStatus = [&](const std::string& text) {
+        if (text == waiting)
+            m_report.cancel.Set();
+    };
+    const std::string input = m_dir.File("root/a.txt");
+    auto source = CInputSource::Create(InputType_File, input);
+    HashJobSettings s;
+    s.outputMode = OutputMode_HashList;
+    s.listPath = older;
+    s.rows = {Row(HashId_SHA256)};
+    s.sourcePath = input;
+    s.sourceShortName = "a.txt";
+    const HashJobOutcome out = Run(s, *source);
+    EXPECT_TRUE(out.canceled);
+    EXPECT_FALSE(out.listWritten);
+    EXPECT_NE(std::find(m_report.statuses.begin(), m_report.statuses.end(), waiting), m_report.statuses.end());
+    EXPECT_EQ(m_report.statuses.back(), "Operation Canceled");
+    EXPECT_EQ(ReadFileBytes(older), "older, complete list");
+    EXPECT_EQ(ReadFileBytes(link), "older, complete list");
+    EXPECT_EQ(EntriesIn(m_dir.Path()), 3); // root, the list and its second link
     EXPECT_EQ(m_report.Boxes(), std::vector<std::string>{});
 }
 

@@ -2,16 +2,19 @@
 // The writer against what may already stand at an output's name: refused before the work, replaced keeping the
 // old file's owner, group, mode, links, access list and attributes, or written over in place; links followed only
 // where the user's own; nothing left by a killed run; the copy in place losing nothing to a kill, a full disk
-// (copy-on-write or without fallocate too), a file-size limit, a second copy at once or a swapped file; key files
-// never replace a file; error lines name the user's output.
+// (copy-on-write or without fallocate too), a file-size limit, a second copy at once, another program's lock on
+// the file or a swapped file; key files never replace a file; error lines name the user's output.
 #include "app/tabs/shared/RunOutput.h"
 #include "data/IDataProvider.h"
 #include "data/IDataProviderSink.h"
+#include "platform/sys/Event.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -28,6 +31,7 @@
 #include <linux/magic.h>
 #include <linux/seccomp.h>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <sched.h>
 #include <string>
@@ -584,7 +588,16 @@ enum class Trouble
     AssumedXfsCloneRefused,        ///< taken for an XFS that refuses this clone otherwise (EINVAL), as one with reflink
     FreedRightBefore,              ///< no shared blocks; a file larger than the output written and removed before
     TwoWriters,                    ///< two outputs at once over the one older file, in rounds
+    LockedPastTheBound,            ///< another process holds a lock on the older file past the wait's bound
+    LockedThenCanceled,            ///< ... and the run is cancelled once its wait is shown
+    LockedThenReleased,            ///< ... and lets go once the wait is shown
 };
+
+bool IsLocked(Trouble trouble)
+{
+    return trouble == Trouble::LockedPastTheBound || trouble == Trouble::LockedThenCanceled ||
+           trouble == Trouble::LockedThenReleased;
+}
 
 /** Where a case's folder is. */
 enum class Ground
@@ -957,6 +970,15 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          nullptr},
         // Copies over one file take turns: it ends as one whole output.
         {"two writers", Trouble::TwoWriters, false, 2, 300 << 10, 0, false, "", nullptr},
+        // Another program writing the older file: the wait ends by itself at its bound, the finished data kept ...
+        {"locked by another program past the bound", Trouble::LockedPastTheBound, false, 2, 4 << 10, 3 << 10, false,
+         "another program is writing it", nullptr},
+        // ... at once on a cancel, with nothing written over it and nothing kept ...
+        {"locked by another program, cancelled during the wait", Trouble::LockedThenCanceled, false, 2, 4 << 10,
+         3 << 10, false, "", nullptr},
+        // ... and, let go within the bound, the copy goes over it.
+        {"locked by another program, let go during the wait", Trouble::LockedThenReleased, false, 2, 4 << 10, 3 << 10,
+         false, "", nullptr},
         // Without fallocate the free space must hold the growth, its block maps and a few blocks (2,084 KiB here).
         {"no fallocate, room enough", Trouble::NoFallocate, false, 2, 2 << 20, 4 << 20, false, "", nullptr,
          Ground::Tmpfs, 2160},
@@ -1068,6 +1090,12 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             continue;
         }
 
+        std::optional<tessarin::test::LockHolder> holder;
+        if (IsLocked(c.trouble)) {
+            holder.emplace(path);
+            ASSERT_TRUE(holder->Held());
+        }
+
         Outcome out;
         if (c.trouble == Trouble::Killed) {
             out = KillDuringTheCopy(path, second, bytes);
@@ -1119,7 +1147,32 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                     if (c.trouble == Trouble::Swapped && (link(victim.c_str(), (path + ".swap").c_str()) != 0 ||
                                                           rename((path + ".swap").c_str(), path.c_str()) != 0))
                         return 5;
+                    // The wait, bounded short here (it would fail at the bound where a cancel or a release is
+                    // ignored), shown once, with the output's name.
+                    tessarin::sys::Event cancel;
+                    std::optional<tessarin::sys::LockWaitScope> waiting;
+                    int waits = 0;
+                    if (IsLocked(c.trouble)) {
+                        tessarin::sys::SetLockWaitBound(c.trouble == Trouble::LockedPastTheBound
+                                                            ? std::chrono::milliseconds(200)
+                                                            : std::chrono::milliseconds(10000));
+                        waiting.emplace(&cancel, [&](const std::string& shown, bool begins) {
+                            waits += begins && shown == path;
+                            if (begins && c.trouble == Trouble::LockedThenCanceled)
+                                cancel.Set();
+                            if (begins && c.trouble == Trouble::LockedThenReleased)
+                                holder->Release();
+                        });
+                    }
                     CRunOutput* failed = CommitInOrder({&first, c.secondOutput ? &next : nullptr});
+                    if (IsLocked(c.trouble) && waits != 1) {
+                        Send(fd, "the wait was shown " + std::to_string(waits) + " times");
+                        return 7;
+                    }
+                    if (c.trouble == Trouble::LockedThenCanceled && !(failed && failed->Canceled())) {
+                        Send(fd, "the commit does not say it was cancelled");
+                        return 8;
+                    }
                     Send(fd, std::string(1, failed ? '0' : '1') + (failed ? failed->ErrorText() : ""));
                     return 0;
                 },
@@ -1149,6 +1202,12 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             ExpectUnchanged(before, path);
             ExpectUnchanged(before, second);
             EXPECT_EQ(CountEntries(folder), entries + 1);
+        } else if (c.trouble == Trouble::LockedThenCanceled) {
+            EXPECT_FALSE(out.committed);
+            EXPECT_EQ(out.error, "Error writing file " + path + ": Operation canceled; the older file is unchanged");
+            ExpectUnchanged(before, path);
+            ExpectUnchanged(before, second);
+            EXPECT_EQ(CountEntries(folder), entries) << "nothing kept beside the output";
         } else if (*c.reason) {
             EXPECT_FALSE(out.committed);
             EXPECT_TRUE(Matches(out.error, "Error writing file " + path + ": " + c.reason +
