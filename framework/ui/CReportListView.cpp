@@ -3,6 +3,7 @@
 
 #include "framework/ui/CDialogBase.h"
 #include "framework/ui/ShellDialogs.h"
+#include "platform/sys/ReplacingFile.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ReportTableView.h"
@@ -615,6 +616,8 @@ bool CReportListView::SaveToFile(const std::string& path, bool selectedOnly)
             return false;
         QWidget* parent = m_list ? m_list->parentWidget() : nullptr;
         std::string errorText;
+        // On the window's thread: an older file that another program holds is refused at once, not waited for.
+        const tessarin::sys::LockWaitScope noWait(nullptr, {}, false);
         const bool saved = ExportReportToFile(ExportTable(*this), path, selectedOnly, &errorText, rtfTableMode);
         if (!saved) {
             ShowErrorMessage(parent, errorText);

@@ -431,6 +431,9 @@ bool IniWriteStrings(const std::string& path, std::string_view section,
         changed = SetKey(doc, section, key, SanitizeValue(value)) || changed;
     if (!changed && access(path.c_str(), F_OK) == 0)
         return true;
+    // The folder's lock already orders the program's own writers; on the window's thread another program's lock
+    // on the file itself is not waited for.
+    const LockWaitScope noWait(nullptr, {}, false);
     ReplacingFile file;
     if (!file.Open(path, kIniFileMode) || !file.Write(EncodeDocument(doc)) || !file.Commit()) {
         if (errorText)

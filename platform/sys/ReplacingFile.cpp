@@ -343,8 +343,8 @@ void SetLockWaitBound(std::chrono::milliseconds bound)
     g_lockWaitBoundMs = bound.count();
 }
 
-LockWaitScope::LockWaitScope(const Event* cancel, Notice shown)
-    : m_cancel(cancel), m_shown(std::move(shown)), m_outer(t_lockWait)
+LockWaitScope::LockWaitScope(const Event* cancel, Notice shown, bool waits)
+    : m_cancel(cancel), m_shown(std::move(shown)), m_waits(waits), m_outer(t_lockWait)
 {
     t_lockWait = this;
 }
@@ -374,7 +374,7 @@ int ReplacingFile::LockTarget(int target)
             result = 0;
             break;
         }
-        if (result != EWOULDBLOCK)
+        if (result != EWOULDBLOCK || (scope && !scope->m_waits))
             break;
         if (scope && scope->m_cancel && scope->m_cancel->IsSet()) {
             result = ECANCELED;
@@ -498,6 +498,9 @@ bool ReplacingFile::CopyInPlace()
     } catch (const std::bad_alloc&) {
         return fail(SystemErrorText(ENOMEM), false);
     }
+    // The room check can take a while on a copy-on-write file system: a cancel during it still writes nothing.
+    if (canceled())
+        return stop();
     off_t at = 0;
     const int cloneError = CloneData(m_fd, target, data.st_size, st.st_size, fsBlock, at);
     if (cloneError != 0 && !CannotClone(cloneError))
@@ -509,6 +512,8 @@ bool ReplacingFile::CopyInPlace()
         // A full disk shows here, before the older file is touched.
         if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, copyOnWrite); !refused.empty())
             return fail(refused, false);
+        if (canceled())
+            return stop();
     }
     // Over the old data first, then cut to the new length: the file is never empty on the way.
     while (at < data.st_size) {

@@ -49,7 +49,8 @@ class LockWaitScope
 {
 public:
     using Notice = std::function<void(const std::string& path, bool waiting)>;
-    LockWaitScope(const Event* cancel, Notice shown);
+    /** waits false: another program's lock is not waited for at all (work on the window's thread). */
+    LockWaitScope(const Event* cancel, Notice shown, bool waits = true);
     ~LockWaitScope();
     LockWaitScope(const LockWaitScope&) = delete;
     LockWaitScope& operator=(const LockWaitScope&) = delete;
@@ -58,6 +59,7 @@ private:
     friend class ReplacingFile;
     const Event* m_cancel;
     Notice m_shown;
+    bool m_waits;
     LockWaitScope* m_outer;
 };
 

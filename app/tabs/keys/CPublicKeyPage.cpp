@@ -12,6 +12,7 @@
 #include "framework/PathUtils.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/sys/Event.h"
+#include "platform/sys/ReplacingFile.h"
 #include "platform/ui/FileDialogs.h"
 #include "publickey/KeyConversions.h"
 #include "resources/ResourceIds.h"
@@ -498,6 +499,8 @@ void CPublicKeyPage::ConvertKeys()
     const int format = m_keyFormat ? std::max(m_keyFormat->GetSelection(), 0) : 0;
     host->SetStatusText("Converting " + profile.name + " keys...");
     CPageRunReport report(*this, *host, CancelEvent());
+    // On the window's thread: an older key file that another program holds is refused at once, not waited for.
+    const tessarin::sys::LockWaitScope noWait(nullptr, {}, false);
     std::vector<std::string> generated;
     bool failed = false;
     bool converted[2] = {false, false};

@@ -591,12 +591,13 @@ enum class Trouble
     LockedPastTheBound,            ///< another process holds a lock on the older file past the wait's bound
     LockedThenCanceled,            ///< ... and the run is cancelled once its wait is shown
     LockedThenReleased,            ///< ... and lets go once the wait is shown
+    LockedNotWaitedFor,            ///< ... while the commit runs where it must not wait (the window's thread)
 };
 
 bool IsLocked(Trouble trouble)
 {
     return trouble == Trouble::LockedPastTheBound || trouble == Trouble::LockedThenCanceled ||
-           trouble == Trouble::LockedThenReleased;
+           trouble == Trouble::LockedThenReleased || trouble == Trouble::LockedNotWaitedFor;
 }
 
 /** Where a case's folder is. */
@@ -979,6 +980,9 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         // ... and, let go within the bound, the copy goes over it.
         {"locked by another program, let go during the wait", Trouble::LockedThenReleased, false, 2, 4 << 10, 3 << 10,
          false, "", nullptr},
+        // Where nothing may wait, the lock is refused at once, the finished data kept as at the bound.
+        {"locked by another program, not waited for", Trouble::LockedNotWaitedFor, false, 2, 4 << 10, 3 << 10, false,
+         "another program is writing it", nullptr},
         // Without fallocate the free space must hold the growth, its block maps and a few blocks (2,084 KiB here).
         {"no fallocate, room enough", Trouble::NoFallocate, false, 2, 2 << 20, 4 << 20, false, "", nullptr,
          Ground::Tmpfs, 2160},
@@ -1156,16 +1160,19 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
                         tessarin::sys::SetLockWaitBound(c.trouble == Trouble::LockedPastTheBound
                                                             ? std::chrono::milliseconds(200)
                                                             : std::chrono::milliseconds(10000));
-                        waiting.emplace(&cancel, [&](const std::string& shown, bool begins) {
-                            waits += begins && shown == path;
-                            if (begins && c.trouble == Trouble::LockedThenCanceled)
-                                cancel.Set();
-                            if (begins && c.trouble == Trouble::LockedThenReleased)
-                                holder->Release();
-                        });
+                        waiting.emplace(
+                            &cancel,
+                            [&](const std::string& shown, bool begins) {
+                                waits += begins && shown == path;
+                                if (begins && c.trouble == Trouble::LockedThenCanceled)
+                                    cancel.Set();
+                                if (begins && c.trouble == Trouble::LockedThenReleased)
+                                    holder->Release();
+                            },
+                            c.trouble != Trouble::LockedNotWaitedFor);
                     }
                     CRunOutput* failed = CommitInOrder({&first, c.secondOutput ? &next : nullptr});
-                    if (IsLocked(c.trouble) && waits != 1) {
+                    if (IsLocked(c.trouble) && waits != (c.trouble == Trouble::LockedNotWaitedFor ? 0 : 1)) {
                         Send(fd, "the wait was shown " + std::to_string(waits) + " times");
                         return 7;
                     }
