@@ -41,6 +41,12 @@ struct DirectoryEntry
  */
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries, std::string* errorText = nullptr);
 
+/**
+ * The names in a folder, sorted (byte order), "." and ".." included, without asking anything about each entry.
+ * False with errno's text in errorText when the folder cannot be read.
+ */
+bool ListDirectoryNames(const std::string& path, std::vector<std::string>& names, std::string* errorText = nullptr);
+
 /** The identity of what path reaches (links followed); false when it does not exist. */
 bool GetFileId(const std::string& path, FileId& id);
 
