@@ -238,6 +238,12 @@ bool CMainDialog::HoldsGivenPaths(const std::string& text) const
     return !m_givenPaths.empty() && text == m_givenText;
 }
 
+void CMainDialog::DropGivenPaths()
+{
+    m_givenPaths.clear();
+    m_factsValid = false;
+}
+
 std::string CMainDialog::SetGivenPaths(const std::vector<std::string>& paths)
 {
     m_givenPaths = paths;
@@ -260,7 +266,7 @@ void CMainDialog::SetInputType(int type)
             AddInputTextToHistory(m_currentHistory);
             m_histories[m_currentHistory]->Save();
         }
-        m_givenPaths.clear();
+        DropGivenPaths();
         m_inputNamesFolder = false;
         m_currentHistory = HistoryOfType(type);
         if (m_currentHistory != HistoryNone)
@@ -306,8 +312,8 @@ void CMainDialog::OnEditTextChanged(QComboBox* combo, const std::string& text)
 void CMainDialog::OnInputTextChanged(const std::string& text, bool typed)
 {
     // Any edit makes the text typed: it goes through the joining rule from now on.
-    if (!HoldsGivenPaths(TrimInputLineBreak(text)))
-        m_givenPaths.clear();
+    if (!m_givenPaths.empty() && !HoldsGivenPaths(TrimInputLineBreak(text)))
+        DropGivenPaths();
     QComboBox* typeCombo = TypeCombo();
     if (!typeCombo || typeCombo->currentIndex() != 0)
         return;

@@ -118,6 +118,8 @@ private:
     bool HoldsGivenPaths(const std::string& text) const;
     /** Sets the box to paths given as they are (picked or dropped); the text they make. */
     std::string SetGivenPaths(const std::vector<std::string>& paths);
+    /** The text becomes typed: its paths come from the joining rule again. */
+    void DropGivenPaths();
     void SetFileInputIsList(bool isList);
     /** Settles a File(s) text: one path or a ';' list, and whether it names a folder. */
     void CheckFileInput(const std::string& text);
