@@ -50,7 +50,9 @@ QCompleter* SetPathCompleter(QWidget* field, QAbstractItemModel* model)
         combo->setCompleter(completer);
     else if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->setCompleter(completer);
-    // Installed after the completer's own filter, so it sees the press first.
+    // Installed after the completer's own filter, so it sees the press first; the toolkit's own replay, where a
+    // platform has one, would deliver the press twice.
+    completer->popup()->setAttribute(Qt::WA_NoMouseReplay);
     completer->popup()->installEventFilter(new ClickThrough(completer));
     return completer;
 }

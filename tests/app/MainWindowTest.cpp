@@ -624,24 +624,29 @@ TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
         const char* tab;
         CDialogBase* page;
         int before; // a radio that enables the field
+        CDialogBase* fieldOwner;
         int field;
         int radio; // clicked while the list is open
     };
     const FieldCase cases[] = {
-        {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_SINGLE_FILE, IDC_HASH_OUTPUT_FILE, IDC_HASH_OUTPUT_LIST},
-        {"Cipher", &dialog->CipherTab(), IDC_CIPHER_OUTPUT_FOLDER_MODE, IDC_CIPHER_OUTPUT_FOLDER,
+        {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_SINGLE_FILE, &dialog->HashTab(), IDC_HASH_OUTPUT_FILE,
+         IDC_HASH_OUTPUT_LIST},
+        {"Cipher", &dialog->CipherTab(), IDC_CIPHER_OUTPUT_FOLDER_MODE, &dialog->CipherTab(), IDC_CIPHER_OUTPUT_FOLDER,
          IDC_CIPHER_OUTPUT_LIST_MODE},
-        {"Base64", &dialog->Base64Tab(), IDC_BASE64_OUTPUT_FILE, IDC_BASE64_OUTPUT, IDC_BASE64_OUTPUT_BUFFER},
+        {"Base64", &dialog->Base64Tab(), IDC_BASE64_OUTPUT_FILE, &dialog->Base64Tab(), IDC_BASE64_OUTPUT,
+         IDC_BASE64_OUTPUT_BUFFER},
+        // The File(s) input above the pages, with a radio of the page below it.
+        {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_FILES, dialog.get(), IDC_INPUT_TEXT, IDC_HASH_OUTPUT_LIST},
     };
     for (const FieldCase& c : cases) {
-        SCOPED_TRACE(c.tab);
+        SCOPED_TRACE(std::string(c.tab) + ", field " + std::to_string(c.field));
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->tabText(i).startsWith(c.tab))
                 tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
         auto* before = c.page->GetDlgItemAs<QAbstractButton>(c.before);
         auto* radio = c.page->GetDlgItemAs<QAbstractButton>(c.radio);
-        QWidget* field = c.page->GetDlgItem(c.field);
+        QWidget* field = c.fieldOwner->GetDlgItem(c.field);
         ASSERT_TRUE(before && radio && field);
         QTest::mouseClick(before, Qt::LeftButton);
         ASSERT_TRUE(before->isChecked());
