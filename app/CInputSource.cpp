@@ -109,7 +109,8 @@ size_t JoinedLast(const std::vector<std::string>& pieces, size_t first, FolderNa
             name.clear();
             start = slash + 1;
         }
-        if (HasName(names.Of(folder), name) && LookUp(joined))
+        // An empty name: the joined path ends with '/', naming the folder reached.
+        if ((name.empty() || HasName(names.Of(folder), name)) && LookUp(joined))
             return j;
     }
     return first;

@@ -290,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         SemicolonCase{
             "ListStartingWithSemicolonName", "@/semi;colon.bin;@/b.bin", true, {"@/semi;colon.bin", "@/b.bin"}},
         SemicolonCase{"ListWithSemicolonFolder", "@/dir;x;@/a.bin", true, {"@/dir;x/in.bin", "@/a.bin"}},
+        SemicolonCase{"ListWithSemicolonFolderAndSlash", "@/a.bin;@/dir;x/", true, {"@/a.bin", "@/dir;x/in.bin"}},
         // Pieces that name nothing, joined or not, stay as typed and are reported one by one.
         SemicolonCase{"MissingPiecesStaySplit", "@/a.bin;@/missing;x.bin", true, {"@/a.bin", "@/missing", "x.bin"}},
         SemicolonCase{"TrailingSemicolon", "@/a.bin;", true, {"@/a.bin", ""}}),
