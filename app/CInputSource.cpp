@@ -63,8 +63,13 @@ bool HasNameStartingWith(const std::vector<std::string>& sorted, const std::stri
     return it != sorted.end() && it->compare(0, prefix.size(), prefix) == 0;
 }
 
-// The names of the folders a ';' list reaches, each folder read once: a piece is joined with the pieces after it
-// only along names that exist, so a long list never tries every following run of pieces.
+bool HoldsSemicolon(std::string_view name)
+{
+    return name.find(';') != std::string_view::npos;
+}
+
+// The names holding ';' in the folders a ';' list reaches, each folder read once: a piece is joined with the
+// pieces after it only along names that exist, so a long list never tries every following run of pieces.
 class FolderNames
 {
 public:
@@ -73,7 +78,7 @@ public:
         auto [it, added] = m_names.try_emplace(folder);
         if (added) {
             g_listLookups.fetch_add(1, std::memory_order_relaxed);
-            tessarin::sys::ListDirectoryNames(folder, it->second);
+            tessarin::sys::ListDirectoryNames(folder, HoldsSemicolon, it->second);
         }
         return it->second;
     }
@@ -83,8 +88,8 @@ private:
 };
 
 // The last piece that pieces[first] (a path that names nothing) joins with, the fewest that together name an
-// existing path; first when none does. A joined path crosses each ';' inside one name, which must then be a name
-// of its folder that starts with what the pieces hold so far.
+// existing path; first when none does. A joined path crosses each ';' inside a name, which must then be one of
+// its folder's names that starts with what the pieces hold so far; names without ';' are left to the look-up.
 size_t JoinedLast(const std::vector<std::string>& pieces, size_t first, FolderNames& names)
 {
     std::string joined = pieces[first];
@@ -102,15 +107,14 @@ size_t JoinedLast(const std::vector<std::string>& pieces, size_t first, FolderNa
             name.append(piece, start, slash == std::string::npos ? std::string::npos : slash - start);
             if (slash == std::string::npos)
                 break;
-            // A '/' ends the name: it must be one of its folder (a folder, or what the final look-up refuses).
-            if (!name.empty() && !HasName(names.Of(folder), name))
+            // A '/' ends the name: one holding ';' must be one of its folder's.
+            if (HoldsSemicolon(name) && !HasName(names.Of(folder), name))
                 return first;
             folder += name + '/';
             name.clear();
             start = slash + 1;
         }
-        // An empty name: the joined path ends with '/', naming the folder reached.
-        if ((name.empty() || HasName(names.Of(folder), name)) && LookUp(joined))
+        if ((!HoldsSemicolon(name) || HasName(names.Of(folder), name)) && LookUp(joined))
             return j;
     }
     return first;

@@ -80,7 +80,8 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     return true;
 }
 
-bool ListDirectoryNames(const std::string& path, std::vector<std::string>& names, std::string* errorText)
+bool ListDirectoryNames(const std::string& path, const std::function<bool(std::string_view name)>& keep,
+                        std::vector<std::string>& names, std::string* errorText)
 {
     names.clear();
     DIR* dir = opendir(path.empty() ? "." : path.c_str());
@@ -93,7 +94,8 @@ bool ListDirectoryNames(const std::string& path, std::vector<std::string>& names
         const dirent* item = readdir(dir);
         if (!item)
             break;
-        names.emplace_back(item->d_name);
+        if (keep(item->d_name))
+            names.emplace_back(item->d_name);
     }
     const int readError = errno;
     closedir(dir);
