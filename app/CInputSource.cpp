@@ -12,6 +12,10 @@
 #include "platform/sys/RegularFileReader.h"
 #include "platform/sys/TextCodec.h"
 
+#include <algorithm>
+#include <atomic>
+#include <unordered_map>
+
 namespace {
 
 bool IsFolder(const std::string& path)
@@ -33,10 +37,87 @@ std::string FolderPart(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::atomic<std::uint64_t> g_listLookups{0};
+
 bool Exists(const std::string& path)
 {
     tessarin::sys::FileId id;
     return tessarin::sys::GetFileId(path, id);
+}
+
+// A file-system question of the joining rule, counted.
+bool LookUp(const std::string& path)
+{
+    g_listLookups.fetch_add(1, std::memory_order_relaxed);
+    return Exists(path);
+}
+
+bool HasName(const std::vector<std::string>& sorted, const std::string& name)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), name);
+}
+
+bool HasNameStartingWith(const std::vector<std::string>& sorted, const std::string& prefix)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix);
+    return it != sorted.end() && it->compare(0, prefix.size(), prefix) == 0;
+}
+
+bool HoldsSemicolon(std::string_view name)
+{
+    return name.find(';') != std::string_view::npos;
+}
+
+// The names holding ';' in the folders a ';' list reaches, each folder read once: a piece is joined with the
+// pieces after it only along names that exist, so a long list never tries every following run of pieces.
+class FolderNames
+{
+public:
+    const std::vector<std::string>& Of(const std::string& folder)
+    {
+        auto [it, added] = m_names.try_emplace(folder);
+        if (added) {
+            g_listLookups.fetch_add(1, std::memory_order_relaxed);
+            tessarin::sys::ListDirectoryNames(folder, HoldsSemicolon, it->second);
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> m_names;
+};
+
+// The last piece that pieces[first] (a path that names nothing) joins with, the fewest that together name an
+// existing path; first when none does. A joined path crosses each ';' inside a name, which must then be one of
+// its folder's names that starts with what the pieces hold so far; names without ';' are left to the look-up.
+size_t JoinedLast(const std::vector<std::string>& pieces, size_t first, FolderNames& names)
+{
+    std::string joined = pieces[first];
+    std::string folder = FolderPart(joined);
+    std::string name = joined.substr(folder.size());
+    for (size_t j = first + 1; j < pieces.size(); ++j) {
+        // No path is longer than the system allows, which bounds the joins tried.
+        if (joined.size() > tessarin::sys::kMaxPathLength || !HasNameStartingWith(names.Of(folder), name + ';'))
+            return first;
+        const std::string& piece = pieces[j];
+        joined += ';' + piece;
+        name += ';';
+        for (size_t start = 0;;) {
+            const size_t slash = piece.find('/', start);
+            name.append(piece, start, slash == std::string::npos ? std::string::npos : slash - start);
+            if (slash == std::string::npos)
+                break;
+            // A '/' ends the name: one holding ';' must be one of its folder's.
+            if (HoldsSemicolon(name) && !HasName(names.Of(folder), name))
+                return first;
+            folder += name + '/';
+            name.clear();
+            start = slash + 1;
+        }
+        if ((!HoldsSemicolon(name) || HasName(names.Of(folder), name)) && LookUp(joined))
+            return j;
+    }
+    return first;
 }
 
 std::vector<std::string> Masks(bool enabled, const std::string& text)
@@ -64,24 +145,34 @@ std::vector<std::string> FileListPaths(const std::string& text)
             break;
         start = end + 1;
     }
+    FolderNames names;
     std::vector<std::string> paths;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        std::string path = pieces[i];
-        if (!Exists(path)) {
-            // No path is longer than the system allows, which bounds the joins tried.
-            std::string joined = path;
-            for (size_t j = i + 1; j < pieces.size() && joined.size() <= tessarin::sys::kMaxPathLength; ++j) {
-                joined += ';' + pieces[j];
-                if (Exists(joined)) {
-                    path = joined;
-                    i = j;
-                    break;
-                }
-            }
+        if (LookUp(pieces[i])) {
+            paths.push_back(std::move(pieces[i]));
+            continue;
         }
+        const size_t last = JoinedLast(pieces, i, names);
+        std::string path = std::move(pieces[i]);
+        for (size_t j = i + 1; j <= last; ++j)
+            path += ';' + pieces[j];
         paths.push_back(std::move(path));
+        i = last;
     }
     return paths;
+}
+
+std::string JoinFileList(const std::vector<std::string>& paths)
+{
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "" : ";") + path;
+    return text;
+}
+
+std::uint64_t FileListLookupCount()
+{
+    return g_listLookups.load(std::memory_order_relaxed);
 }
 
 FolderFilters FolderFilters::From(const COptions& options)
@@ -171,6 +262,15 @@ std::unique_ptr<CInputSource> CInputSource::Create(InputType type, const std::st
     return source;
 }
 
+std::unique_ptr<CInputSource> CInputSource::CreateFileList(const std::vector<std::string>& paths,
+                                                           const FolderFilters& filters)
+{
+    std::unique_ptr<CInputSource> source = Create(InputType_FileList, JoinFileList(paths), filters);
+    source->m_givenPaths = paths;
+    source->m_pathsGiven = true;
+    return source;
+}
+
 void CInputSource::AddFolder(const std::string& folder, const FolderFilters& filters,
                              const std::vector<std::string>& include, const std::vector<std::string>& exclude,
                              const tessarin::sys::Event* cancel, int& stopped)
@@ -210,7 +310,7 @@ int CInputSource::BuildFileList(const FolderFilters& filters, const tessarin::sy
 
     bool first = true;
     bool rootSettled = false;
-    for (const std::string& piece : FileListPaths(m_text)) {
+    for (const std::string& piece : m_pathsGiven ? m_givenPaths : FileListPaths(m_text)) {
         if (stopped)
             break;
         if (IsFolder(piece))

@@ -31,6 +31,12 @@ bool IsFileListText(const std::string& text);
  */
 std::vector<std::string> FileListPaths(const std::string& text);
 
+/** The File(s) text of paths given as they are (picked or dropped): joined with ';'. */
+std::string JoinFileList(const std::vector<std::string>& paths);
+
+/** For tests: the file-system look-ups (a path's existence, a folder's names) that FileListPaths has made. */
+std::uint64_t FileListLookupCount();
+
 /** The folder-filter options as a command saw them when it started. */
 struct FolderFilters
 {
@@ -61,6 +67,13 @@ public:
      */
     static std::unique_ptr<CInputSource> Create(InputType type, const std::string& text,
                                                 const FolderFilters& filters = {});
+
+    /**
+     * A ';' list of exactly these paths, as a file dialog or a drop gave them: none is split or joined. Its text
+     * is the paths joined with ';'.
+     */
+    static std::unique_ptr<CInputSource> CreateFileList(const std::vector<std::string>& paths,
+                                                        const FolderFilters& filters = {});
 
     InputType GetInputType() const { return m_type; }
     /** Empty when the source is usable. */
@@ -114,5 +127,7 @@ private:
     std::string m_root;
     FolderFilters m_filters;
     std::vector<std::string> m_files;
+    std::vector<std::string> m_givenPaths; ///< a list's paths as given, when it was not typed
+    bool m_pathsGiven = false;
     size_t m_cursor = 0;
 };

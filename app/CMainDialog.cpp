@@ -5,6 +5,7 @@
 #include "framework/ui/CStatusBarParts.h"
 #include "framework/ui/CTabPageHost.h"
 #include "framework/ui/CWorkingPage.h"
+#include "framework/ui/PathCompleter.h"
 #include "framework/ui/SettingsSaveReport.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/sys/Directory.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCompleter>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -133,7 +133,11 @@ std::unique_ptr<CInputSource> CMainDialog::CreateInputSource()
     const InputType type = GetInputType();
     if (type == InputType_Folder)
         m_options.FolderIncludeSubDirectories = IsIncludeSubdirectoriesChecked();
-    std::unique_ptr<CInputSource> source = CInputSource::Create(type, text, FolderFilters::From(m_options));
+    const FolderFilters filters = FolderFilters::From(m_options);
+    // Picked or dropped paths are used as they are while the box still shows them.
+    std::unique_ptr<CInputSource> source = type == InputType_FileList && HoldsGivenPaths(text)
+                                               ? CInputSource::CreateFileList(m_givenPaths, filters)
+                                               : CInputSource::Create(type, text, filters);
     if (type == InputType_Custom)
         GetCustomInput(*source);
     return source;
@@ -160,7 +164,7 @@ int CMainDialog::ComboIndexToInputType(int index)
     m_currentHistory = HistoryFile;
     if (m_histories[HistoryFile])
         m_histories[HistoryFile]->LoadAndRefill();
-    return IsFileListText(TrimInputLineBreak(InputComboText())) ? InputType_FileList : InputType_File;
+    return FactsOf(InputComboText()).isList ? InputType_FileList : InputType_File;
 }
 
 int CMainDialog::GetCurrentInputType()
@@ -211,10 +215,47 @@ bool CMainDialog::TextNamesFolder(const std::string& text)
         return true;
     if (m_inputType != InputType_File && m_inputType != InputType_FileList)
         return false;
-    for (const std::string& piece : FileListPaths(TrimInputLineBreak(text)))
-        if (tessarin::sys::IsDirectory(piece))
-            return true;
-    return false;
+    return FactsOf(text).namesFolder;
+}
+
+const CMainDialog::FileTextFacts& CMainDialog::FactsOf(const std::string& text)
+{
+    // Several events follow one change (the pause in typing, the focus leaving, the type's refresh): the file
+    // system is asked once per text.
+    const std::string trimmed = TrimInputLineBreak(text);
+    if (m_factsValid && trimmed == m_factsText)
+        return m_facts;
+    const std::vector<std::string> paths = HoldsGivenPaths(trimmed) ? m_givenPaths : FileListPaths(trimmed);
+    m_facts.isList = paths.size() > 1;
+    m_facts.namesFolder = false;
+    for (const std::string& path : paths)
+        if (tessarin::sys::IsDirectory(path)) {
+            m_facts.namesFolder = true;
+            break;
+        }
+    m_factsText = trimmed;
+    m_factsValid = true;
+    return m_facts;
+}
+
+bool CMainDialog::HoldsGivenPaths(const std::string& text) const
+{
+    return !m_givenPaths.empty() && text == m_givenText;
+}
+
+void CMainDialog::DropGivenPaths()
+{
+    m_givenPaths.clear();
+    m_factsValid = false;
+}
+
+std::string CMainDialog::SetGivenPaths(const std::vector<std::string>& paths)
+{
+    m_givenPaths = paths;
+    m_givenText = JoinFileList(paths);
+    m_factsValid = false;
+    m_textCombo->SetText(m_givenText);
+    return m_givenText;
 }
 
 void CMainDialog::SetInputType(int type)
@@ -230,6 +271,7 @@ void CMainDialog::SetInputType(int type)
             AddInputTextToHistory(m_currentHistory);
             m_histories[m_currentHistory]->Save();
         }
+        DropGivenPaths();
         m_inputNamesFolder = false;
         m_currentHistory = HistoryOfType(type);
         if (m_currentHistory != HistoryNone)
@@ -266,12 +308,17 @@ void CMainDialog::OnSelectionChanged(QComboBox* combo, int index, std::intptr_t)
 
 void CMainDialog::OnEditTextChanged(QComboBox* combo, const std::string& text)
 {
-    if (combo == TextCombo())
+    if (combo == TextCombo()) {
+        m_factsValid = false;
         OnInputTextChanged(text, true);
+    }
 }
 
 void CMainDialog::OnInputTextChanged(const std::string& text, bool typed)
 {
+    // Any edit makes the text typed: it goes through the joining rule from now on.
+    if (!m_givenPaths.empty() && !HoldsGivenPaths(TrimInputLineBreak(text)))
+        DropGivenPaths();
     QComboBox* typeCombo = TypeCombo();
     if (!typeCombo || typeCombo->currentIndex() != 0)
         return;
@@ -297,7 +344,7 @@ void CMainDialog::CheckFileInput(const std::string& text)
 {
     if (m_folderCheck)
         m_folderCheck->stop();
-    SetFileInputIsList(IsFileListText(TrimInputLineBreak(text)));
+    SetFileInputIsList(FactsOf(text).isList);
     const bool namesFolder = TextNamesFolder(text);
     if (namesFolder != m_inputNamesFolder) {
         m_inputNamesFolder = namesFolder;
@@ -352,9 +399,7 @@ bool CMainDialog::OnInitDialog()
         // Paths complete from the file system, as the shell's auto-completion did.
         auto* model = new QFileSystemModel(combo);
         model->setRootPath("/");
-        auto* completer = new QCompleter(model, combo);
-        completer->setCaseSensitivity(Qt::CaseSensitive);
-        combo->setCompleter(completer);
+        SetPathCompleter(combo, model);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setMaxVisibleItems(static_cast<int>(CHistoryList::kMaxItems));
     }
@@ -596,11 +641,7 @@ void CMainDialog::BrowseForInput()
         std::vector<std::string> files;
         if (!ShowOpenFileDialog(request, files) || files.empty())
             return;
-        std::string text;
-        for (const std::string& file : files)
-            text += (text.empty() ? "" : ";") + file;
-        m_textCombo->SetText(text);
-        OnInputTextChanged(text);
+        OnInputTextChanged(SetGivenPaths(files));
     } else if (index == 1) {
         ChangeBusyCount(true);
         CFolderBrowser browser;
@@ -643,10 +684,7 @@ void CMainDialog::OnDropFiles(const std::vector<std::string>& paths, QPoint pos)
         TypeCombo()->setCurrentIndex(InputTypeToComboIndex(type));
         SetInputType(type);
     }
-    std::string text;
-    for (const std::string& path : paths)
-        text += (text.empty() ? "" : ";") + path;
-    m_textCombo->SetText(text);
+    const std::string text = SetGivenPaths(paths);
     if (m_currentHistory != HistoryNone) {
         if (m_histories[m_currentHistory]->GetList().Add(text))
             m_histories[m_currentHistory]->Refill();

@@ -120,6 +120,19 @@ private:
     /** typed: a keystroke, whose file-system tests wait for a pause in typing or for the box to lose the focus. */
     void OnInputTextChanged(const std::string& text, bool typed = false);
     bool TextNamesFolder(const std::string& text);
+    /** What a File(s) text names, found once per text: a ';' list or one path, and whether a folder is among them. */
+    struct FileTextFacts
+    {
+        bool isList = false;
+        bool namesFolder = false;
+    };
+    const FileTextFacts& FactsOf(const std::string& text);
+    /** True while the box holds the text that the file dialog or a drop set, whose paths are then used as given. */
+    bool HoldsGivenPaths(const std::string& text) const;
+    /** Sets the box to paths given as they are (picked or dropped); the text they make. */
+    std::string SetGivenPaths(const std::vector<std::string>& paths);
+    /** The text becomes typed: its paths come from the joining rule again. */
+    void DropGivenPaths();
     void SetFileInputIsList(bool isList);
     /** Settles a File(s) text: one path or a ';' list, and whether it names a folder. */
     void CheckFileInput(const std::string& text);
@@ -149,6 +162,11 @@ private:
     std::string m_lastFolder;
     InputType m_inputType = InputType_None;
     bool m_inputNamesFolder = false;
+    std::vector<std::string> m_givenPaths;
+    std::string m_givenText;
+    std::string m_factsText;
+    FileTextFacts m_facts;
+    bool m_factsValid = false;
     std::atomic<int> m_lastProgress{255};
     int m_tabsTop = 0;
     bool m_ending = false;

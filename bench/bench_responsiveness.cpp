@@ -7,9 +7,14 @@
 // a screen reader), with the process's peak memory growth over the run. Known answers: the cell is the hex of `openssl
 // enc -aes-128-cbc`, the box the text of `base64 -w 72`.
 //
+// A pasted File(s) list of 10,000 pieces, among them names holding ';' and pieces that name nothing: the longest gap
+// while the window settles the list and a click moves to another tab, with the file-system look-ups it took. Known
+// answer: the input's file list has the expected paths.
+//
 // At the engine level: a row over a 1 GiB (sparse) file whose input carries the run's cancel event, set after
 // 300 ms; the time from setting the event to the engine's return.
 #include "app/CApplicationDialog.h"
+#include "app/CInputSource.h"
 #include "app/tabs/base64/CBase64Tab.h"
 #include "app/tabs/cipher/CCipherTab.h"
 #include "bench/bench_file.h"
@@ -47,6 +52,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -273,6 +279,56 @@ void BM_Base64ResultBox16MiB(benchmark::State& state)
     tessarin::test::SetAccessibilityActive(false);
 }
 
+void BM_PastedSemicolonList10000Pieces(benchmark::State& state)
+{
+    Window& w = TheWindow();
+    w.ShowTab("Cipher");
+    // The box holds at most 32,767 characters: short names, relative to the working folder, make 10,000 pieces.
+    const std::string folder = w.root + "/list";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/a;b").put('1');
+    std::ofstream(folder + "/f").put('2');
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    // Each group: a name holding ';', a piece that names nothing, a plain file.
+    std::string text;
+    std::vector<std::string> expected;
+    constexpr int kPieces = 10000;
+    for (int piece = 0; piece < kPieces; piece += 4) {
+        text += (text.empty() ? "" : ";") + std::string("a;b;x;f");
+        expected.insert(expected.end(), {"a;b", "x", "f"});
+    }
+    QLineEdit* edit = w.dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit();
+    const auto paste = [&](const std::string& value) {
+        edit->setFocus();
+        edit->setText(QString::fromStdString(value));
+        emit edit->textEdited(edit->text());
+    };
+    for (auto _ : state) {
+        paste(w.input);
+        QCoreApplication::processEvents();
+        const std::uint64_t before = FileListLookupCount();
+        paste(text);
+        double gap = LongestGap([&] { return FileListLookupCount() - before >= std::uint64_t(kPieces) / 2; });
+        // A click on another tab takes the focus from the box.
+        w.dialog->GetDlgItem(IDC_TABS)->setFocus();
+        w.ShowTab("Base64");
+        bool shown = false;
+        gap = std::max(gap, LongestGap([&] { return std::exchange(shown, true); }));
+        state.counters["longest_gui_stall_ms"] = gap;
+        state.counters["file_system_lookups"] = double(FileListLookupCount() - before);
+    }
+    auto source = w.dialog->CreateInputSource();
+    int stopped = 0;
+    source->BuildFileList(nullptr, stopped);
+    if (edit->text().toStdString() != text || source->GetFileList() != expected)
+        state.SkipWithError("the list's paths are not the expected ones");
+    paste(w.input);
+    QCoreApplication::processEvents();
+    std::filesystem::current_path(workingFolder);
+    std::filesystem::remove_all(folder);
+}
+
 /** A 1 GiB file with no blocks on the disk: reads give zeros at page-cache speed. */
 std::string SparseFile()
 {
@@ -378,9 +434,13 @@ int main(int argc, char** argv)
     RegisterProgramResources();
     using Bench = void (*)(benchmark::State&);
     const std::pair<const char*, Bench> benches[] = {
-        {"BM_CipherListOutput16MiB", BM_CipherListOutput16MiB}, {"BM_Base64ResultBox16MiB", BM_Base64ResultBox16MiB},
-        {"BM_CancelCipherRow1GiB", BM_CancelCipherRow1GiB},     {"BM_CancelMd2Row1GiB", BM_CancelMd2Row1GiB},
-        {"BM_CancelSha256Row1GiB", BM_CancelSha256Row1GiB},     {"BM_CancelBase64Row1GiB", BM_CancelBase64Row1GiB},
+        {"BM_CipherListOutput16MiB", BM_CipherListOutput16MiB},
+        {"BM_Base64ResultBox16MiB", BM_Base64ResultBox16MiB},
+        {"BM_PastedSemicolonList10000Pieces", BM_PastedSemicolonList10000Pieces},
+        {"BM_CancelCipherRow1GiB", BM_CancelCipherRow1GiB},
+        {"BM_CancelMd2Row1GiB", BM_CancelMd2Row1GiB},
+        {"BM_CancelSha256Row1GiB", BM_CancelSha256Row1GiB},
+        {"BM_CancelBase64Row1GiB", BM_CancelBase64Row1GiB},
     };
     for (const auto& [name, fn] : benches)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

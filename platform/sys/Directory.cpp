@@ -80,6 +80,33 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     return true;
 }
 
+bool ListDirectoryNames(const std::string& path, const std::function<bool(std::string_view name)>& keep,
+                        std::vector<std::string>& names, std::string* errorText)
+{
+    names.clear();
+    DIR* dir = opendir(path.empty() ? "." : path.c_str());
+    if (!dir) {
+        SetError(errorText, errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* item = readdir(dir);
+        if (!item)
+            break;
+        if (keep(item->d_name))
+            names.emplace_back(item->d_name);
+    }
+    const int readError = errno;
+    closedir(dir);
+    if (readError != 0) {
+        SetError(errorText, readError);
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
 bool GetFileId(const std::string& path, FileId& id)
 {
     struct stat st

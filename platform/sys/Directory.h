@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarin::sys {
@@ -40,6 +42,13 @@ struct DirectoryEntry
  * when the folder cannot be opened; entries that vanish while listing are left out.
  */
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries, std::string* errorText = nullptr);
+
+/**
+ * The names in a folder that keep accepts, sorted (byte order), "." and ".." included, without asking anything
+ * about each entry. False with errno's text in errorText when the folder cannot be read.
+ */
+bool ListDirectoryNames(const std::string& path, const std::function<bool(std::string_view name)>& keep,
+                        std::vector<std::string>& names, std::string* errorText = nullptr);
 
 /** The identity of what path reaches (links followed); false when it does not exist. */
 bool GetFileId(const std::string& path, FileId& id);

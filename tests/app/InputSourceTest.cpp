@@ -290,10 +290,42 @@ INSTANTIATE_TEST_SUITE_P(
         SemicolonCase{
             "ListStartingWithSemicolonName", "@/semi;colon.bin;@/b.bin", true, {"@/semi;colon.bin", "@/b.bin"}},
         SemicolonCase{"ListWithSemicolonFolder", "@/dir;x;@/a.bin", true, {"@/dir;x/in.bin", "@/a.bin"}},
+        SemicolonCase{"ListWithSemicolonFolderAndSlash", "@/a.bin;@/dir;x/", true, {"@/a.bin", "@/dir;x/in.bin"}},
         // Pieces that name nothing, joined or not, stay as typed and are reported one by one.
         SemicolonCase{"MissingPiecesStaySplit", "@/a.bin;@/missing;x.bin", true, {"@/a.bin", "@/missing", "x.bin"}},
         SemicolonCase{"TrailingSemicolon", "@/a.bin;", true, {"@/a.bin", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A long ';' list costs a few file-system look-ups per piece, not one for every run of pieces after each piece
+// that names nothing: each folder is read once and pieces are joined only along names that exist there. 10,000
+// pieces, with names holding ';' (a file, a file inside such a folder, a pair of which the shorter wins) among
+// pieces that name nothing.
+TEST(InputSource, LongSemicolonListCostsLookUpsInProportionToItsPieces)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("d;x"));
+    for (const char* name : {"a;b", "plain", "d;x/in;y", "p;q", "p;q;r"})
+        dir.Write(name, "1");
+    const std::string at = dir.Path() + "/";
+    const std::vector<std::string> groupPieces = {at + "a", "b",      at + "plain", at + "gone", at + "d", "x/in",
+                                                  "y",      at + "p", "q",          "r",         at + "a"};
+    const std::vector<std::string> groupPaths = {at + "a;b", at + "plain", at + "gone", at + "d;x/in;y",
+                                                 at + "p;q", "r",          at + "a"};
+    std::string text;
+    std::vector<std::string> expected;
+    size_t pieces = 0;
+    while (pieces < 10000) {
+        for (const std::string& piece : groupPieces)
+            text += (text.empty() ? "" : ";") + piece;
+        expected.insert(expected.end(), groupPaths.begin(), groupPaths.end());
+        pieces += groupPieces.size();
+    }
+
+    const std::uint64_t before = FileListLookupCount();
+    EXPECT_EQ(FileListPaths(text), expected);
+    const std::uint64_t lookups = FileListLookupCount() - before;
+    EXPECT_LE(lookups, 2 * pieces) << "for " << pieces << " pieces";
+}
 
 struct BufferCase
 {

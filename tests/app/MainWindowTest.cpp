@@ -3,6 +3,7 @@
 // that finds everything as it was left, closing refused while a page works, the String <-> Hex and About pages,
 // and a screenshot of each page.
 #include "app/CApplicationDialog.h"
+#include "app/CInputSource.h"
 #include "framework/CIniSettingsStore.h"
 #include "framework/ui/CTabPageHost.h"
 #include "framework/ui/CWorkingPage.h"
@@ -33,6 +34,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -537,6 +539,146 @@ TEST_F(MainWindow, AFileNameWithASemicolonIsOneFile)
     QTest::qWait(400);
     EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
     EXPECT_EQ(listOf(), (std::vector<std::string>{m_data.File("no"), "such.bin"}));
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// The paths that the file dialog or a drop gave are used as they are while the box shows them: with `a`, `a;b`
+// and `c` in one folder, picking `a;b` and `c` processes exactly those, not `a` and a missing `b`. An edit makes
+// the text typed again.
+TEST_F(MainWindow, PickedAndDroppedPathsAreUsedAsGiven)
+{
+    const std::string a = m_data.Write("a", "1");
+    const std::string ab = m_data.Write("a;b", "22");
+    const std::string c = m_data.Write("c", "333");
+    auto dialog = Start();
+    auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
+    const auto listOf = [&] {
+        auto source = dialog->CreateInputSource();
+        EXPECT_EQ(source->GetErrorText(), "");
+        int stopped = 0;
+        source->BuildFileList(nullptr, stopped);
+        return source->GetFileList();
+    };
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "picked");
+        FileDialogSeam::Reset();
+        FileDialogSeam::SetNextAnswer({ab, c});
+        if (dropped)
+            DropOnInput(*dialog, {ab, c});
+        else
+            QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+        EXPECT_EQ(listOf(), (std::vector<std::string>{ab, c}));
+    }
+    FileDialogSeam::Reset();
+
+    // Typed, the same text goes through the joining rule.
+    QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    FileDialogSeam::SetNextAnswer({ab, c});
+    QTest::mouseClick(browse, Qt::LeftButton);
+    FileDialogSeam::Reset();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_X);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(listOf(), (std::vector<std::string>{a, "b", c}));
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// One change of a File(s) text asks the file system once, when typing pauses: the focus leaving the box then (a
+// click on another tab) reuses what was found instead of joining a long list's pieces again.
+TEST_F(MainWindow, AListIsSettledOncePerChange)
+{
+    auto dialog = Start();
+    QApplication::setActiveWindow(dialog->GetWindow());
+    QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    std::string text = m_fileA;
+    for (int i = 0; i < 50; ++i)
+        text += ";" + m_data.File("gone" + std::to_string(i)) + ";" + m_fileB;
+    const std::uint64_t start = FileListLookupCount();
+    const std::vector<std::string> paths = FileListPaths(text);
+    const std::uint64_t once = FileListLookupCount() - start;
+    ASSERT_EQ(paths.size(), 101u);
+
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    const std::uint64_t before = FileListLookupCount();
+    edit->insert(QString::fromStdString(text)); // as a paste puts it
+    emit edit->textEdited(edit->text());
+    for (int i = 0; i < 200 && FileListLookupCount() == before; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+    dialog->GetDlgItem(IDC_TABS)->setFocus();
+    ASSERT_FALSE(edit->hasFocus());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileListLookupCount() - before, once);
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// A click that closes a path field's completion list also reaches what it was aimed at: the radio button is
+// checked at once, not after a second click.
+TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
+{
+    auto dialog = Start();
+    QApplication::setActiveWindow(dialog->GetWindow());
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    struct FieldCase
+    {
+        const char* tab;
+        CDialogBase* page;
+        int before; // a radio that enables the field
+        CDialogBase* fieldOwner;
+        int field;
+        int radio; // clicked while the list is open
+    };
+    const FieldCase cases[] = {
+        {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_SINGLE_FILE, &dialog->HashTab(), IDC_HASH_OUTPUT_FILE,
+         IDC_HASH_OUTPUT_LIST},
+        {"Cipher", &dialog->CipherTab(), IDC_CIPHER_OUTPUT_FOLDER_MODE, &dialog->CipherTab(), IDC_CIPHER_OUTPUT_FOLDER,
+         IDC_CIPHER_OUTPUT_LIST_MODE},
+        {"Base64", &dialog->Base64Tab(), IDC_BASE64_OUTPUT_FILE, &dialog->Base64Tab(), IDC_BASE64_OUTPUT,
+         IDC_BASE64_OUTPUT_BUFFER},
+        // The File(s) input above the pages, with a radio of the page below it.
+        {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_FILES, dialog.get(), IDC_INPUT_TEXT, IDC_HASH_OUTPUT_LIST},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + ", field " + std::to_string(c.field));
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i).startsWith(c.tab))
+                tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        auto* before = c.page->GetDlgItemAs<QAbstractButton>(c.before);
+        auto* radio = c.page->GetDlgItemAs<QAbstractButton>(c.radio);
+        QWidget* field = c.fieldOwner->GetDlgItem(c.field);
+        ASSERT_TRUE(before && radio && field);
+        QTest::mouseClick(before, Qt::LeftButton);
+        ASSERT_TRUE(before->isChecked());
+        ASSERT_TRUE(field->isEnabled());
+        auto* combo = qobject_cast<QComboBox*>(field);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(edit->completer(), nullptr);
+        QWidget* list = edit->completer()->popup();
+        // The file-system model reads the folder on its own thread: the list opens once the names arrive.
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(m_data.File("fol")));
+        for (int i = 0; i < 300 && !list->isVisible(); ++i) {
+            QTest::qWait(10);
+            if (i % 20 == 19) { // names that arrived after the last key open the list on the next one
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClick(edit, Qt::Key_L);
+            }
+        }
+        ASSERT_TRUE(list->isVisible()) << "the completion list did not open";
+        // Through the window, as a real click comes: while the list is open, it takes the click first. On the
+        // radio's mark: a wide radio takes no click on the blank beyond its text.
+        QWidget* window = dialog->GetWindow();
+        const QPoint mark = radio->mapTo(window, QPoint(radio->height() / 2, radio->height() / 2));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, mark);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(radio->isChecked()) << "the click only closed the list";
+        EXPECT_FALSE(before->isChecked());
+    }
     EXPECT_TRUE(dialog->CloseDefault());
 }
 

@@ -5,13 +5,13 @@
 #include "app/COptions.h"
 #include "app/tabs/shared/TabHelpers.h"
 #include "app/tabs/shared/WorkerRunReport.h"
+#include "framework/ui/PathCompleter.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/ui/Messages.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/Base64PageIds.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QFileSystemModel>
 #include <QLineEdit>
 
@@ -87,7 +87,7 @@ bool CBase64Tab::OnInitDialog()
         // Paths complete from the file system.
         auto* model = new QFileSystemModel(combo);
         model->setRootPath("/");
-        combo->setCompleter(new QCompleter(model, combo));
+        SetPathCompleter(combo, model);
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
 

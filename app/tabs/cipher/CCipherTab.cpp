@@ -6,6 +6,7 @@
 #include "app/tabs/shared/TabHelpers.h"
 #include "app/tabs/shared/WorkerRunReport.h"
 #include "framework/PathUtils.h"
+#include "framework/ui/PathCompleter.h"
 #include "platform/sys/Directory.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/ReportTableView.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QStyle>
@@ -160,9 +160,7 @@ bool CCipherTab::OnInitDialog()
         auto* model = new QFileSystemModel(outputCombo);
         model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
         model->setRootPath("/");
-        auto* completer = new QCompleter(model, outputCombo);
-        completer->setCaseSensitivity(Qt::CaseSensitive);
-        outputCombo->setCompleter(completer);
+        SetPathCompleter(outputCombo, model);
         outputCombo->setInsertPolicy(QComboBox::NoInsert);
     }
 

@@ -6,6 +6,7 @@
 #include "framework/ui/CComboBoxControl.h"
 #include "framework/ui/CDialogBase.h"
 #include "framework/ui/CReportListView.h"
+#include "framework/ui/PathCompleter.h"
 #include "framework/ui/ShellDialogs.h"
 #include "platform/sys/Directory.h"
 #include "platform/sys/TextCodec.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Shell.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -153,14 +153,9 @@ void InstallPathCompletion(CDialogBase& dialog, std::initializer_list<int> editI
         return;
     auto* model = new QFileSystemModel(window);
     model->setRootPath("/");
-    for (int id : editIds) {
-        auto* completer = new QCompleter(model, window);
-        completer->setCaseSensitivity(Qt::CaseSensitive);
-        if (auto* edit = dialog.GetDlgItemAs<QLineEdit>(id))
-            edit->setCompleter(completer);
-        else if (auto* combo = dialog.GetDlgItemAs<QComboBox>(id))
-            combo->setCompleter(completer);
-    }
+    for (int id : editIds)
+        if (QWidget* field = dialog.GetDlgItem(id))
+            SetPathCompleter(field, model);
 }
 
 std::string OpenFolderAndSelectFiles(const std::string& folder, const std::vector<std::string>& files)
