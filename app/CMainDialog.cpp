@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kMargin = 5;
 constexpr int kFolderCheckDelayMs = 300;
+constexpr int kMaxInputTextLength = 1 << 20;
 const char* const kHistorySections[] = {"InputFileHistory", "InputFolderHistory", "InputHexBufferHistory",
                                         "InputStringHistory"};
 const char* const kInputTypeItems[] = {"File(s)", "Folder", "Hex Buffer", "Ascii String", "Unicode String"};
@@ -402,6 +403,9 @@ bool CMainDialog::OnInitDialog()
         SetPathCompleter(combo, model);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setMaxVisibleItems(static_cast<int>(CHistoryList::kMaxItems));
+        // A list of many picked, dropped or pasted files must not be cut at a text field's usual 32,767 characters.
+        if (combo->lineEdit())
+            combo->lineEdit()->setMaxLength(kMaxInputTextLength);
     }
 
     // The file keeps typed inputs (passwords, keys): one made readable by others is narrowed to its owner.

@@ -584,6 +584,39 @@ TEST_F(MainWindow, PickedAndDroppedPathsAreUsedAsGiven)
     EXPECT_TRUE(dialog->CloseDefault());
 }
 
+// A long list of picked files, or a pasted one, is taken whole: none is cut off past a text field's usual limit.
+TEST_F(MainWindow, ALongListIsTakenWhole)
+{
+    std::vector<std::string> files;
+    std::string text;
+    for (int i = 0; i < 1500; ++i) {
+        files.push_back(m_data.Write("a-rather-long-file-name-for-the-list-" + std::to_string(i) + ".txt", "x"));
+        text += (text.empty() ? "" : ";") + files.back();
+    }
+    ASSERT_GT(text.size(), 65536u);
+    auto dialog = Start();
+    const auto listOf = [&] {
+        auto source = dialog->CreateInputSource();
+        EXPECT_EQ(source->GetErrorText(), "");
+        int stopped = 0;
+        source->BuildFileList(nullptr, stopped);
+        return source->GetFileList();
+    };
+    FileDialogSeam::SetNextAnswer(files);
+    QTest::mouseClick(dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE), Qt::LeftButton);
+    FileDialogSeam::Reset();
+    std::vector<std::string> got = listOf();
+    EXPECT_TRUE(got == files) << got.size() << " of " << files.size() << " files picked";
+
+    QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    edit->clear();
+    edit->insert(QString::fromStdString(text)); // as a paste puts it
+    EXPECT_EQ(edit->text().size(), static_cast<qsizetype>(text.size()));
+    got = listOf();
+    EXPECT_TRUE(got == files) << got.size() << " of " << files.size() << " files pasted";
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
 // One change of a File(s) text asks the file system once, when typing pauses: the focus leaving the box then (a
 // click on another tab) reuses what was found instead of joining a long list's pieces again.
 TEST_F(MainWindow, AListIsSettledOncePerChange)
