@@ -30,3 +30,9 @@ void ReportSettingsSaveOnStderr()
 {
     g_onStderr = true;
 }
+
+void ResetSettingsSaveReportForTests()
+{
+    g_shown = false;
+    g_onStderr = false;
+}

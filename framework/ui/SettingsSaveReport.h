@@ -18,3 +18,6 @@ bool ReportSettingsSave(bool saved, const std::string& iniPath, const std::strin
  * session, and no one may be there to answer a box.
  */
 void ReportSettingsSaveOnStderr();
+
+/** For tests: each test's window starts a new run, whose first failed save is shown again. */
+void ResetSettingsSaveReportForTests();

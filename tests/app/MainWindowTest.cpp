@@ -7,6 +7,7 @@
 #include "framework/CIniSettingsStore.h"
 #include "framework/ui/CTabPageHost.h"
 #include "framework/ui/CWorkingPage.h"
+#include "framework/ui/SettingsSaveReport.h"
 #include "platform/sys/Event.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/SystemPaths.h"
@@ -25,7 +26,7 @@
 #include "resources/pages/EllipticPageIds.h"
 #include "resources/pages/HashPageIds.h"
 #include "resources/pages/RsaPageIds.h"
-#include "tests/support/HeldFolderLock.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -164,6 +165,7 @@ protected:
     {
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         MessageBoxSeam::Reset();
+        ResetSettingsSaveReportForTests();
         std::filesystem::create_directories(m_data.File("folder/sub"));
         m_fileA = m_data.Write("one.bin", "12345");
         m_fileB = m_data.Write("folder/two.bin", "ab");
@@ -184,6 +186,16 @@ protected:
     }
 
     static QComboBox* Combo(CDialogBase& dialog, int id) { return dialog.GetDlgItemAs<QComboBox>(id); }
+
+    /** The files a run would take from the input as it stands. */
+    static std::vector<std::string> FileListOf(CMainDialog& dialog)
+    {
+        auto source = dialog.CreateInputSource();
+        EXPECT_EQ(source->GetErrorText(), "");
+        int stopped = 0;
+        source->BuildFileList(nullptr, stopped);
+        return source->GetFileList();
+    }
 
     static void ChooseType(CMainDialog& dialog, int index)
     {
@@ -499,12 +511,6 @@ TEST_F(MainWindow, AFileNameWithASemicolonIsOneFile)
     const std::string semi = m_data.Write("semi;colon.bin", "semi;");
     auto dialog = Start();
     auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
-    const auto listOf = [&] {
-        auto source = dialog->CreateInputSource();
-        int stopped = 0;
-        source->BuildFileList(nullptr, stopped);
-        return source->GetFileList();
-    };
 
     FileDialogSeam::Reset();
     FileDialogSeam::SetNextAnswer({semi});
@@ -518,13 +524,13 @@ TEST_F(MainWindow, AFileNameWithASemicolonIsOneFile)
     FileDialogSeam::SetNextAnswer({m_fileA, semi});
     QTest::mouseClick(browse, Qt::LeftButton);
     EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
-    EXPECT_EQ(listOf(), (std::vector<std::string>{m_fileA, semi}));
+    EXPECT_EQ(FileListOf(*dialog), (std::vector<std::string>{m_fileA, semi}));
     FileDialogSeam::Reset();
 
     DropOnInput(*dialog, {semi});
     EXPECT_EQ(dialog->GetInputType(), InputType_File);
     DropOnInput(*dialog, {semi, m_fileB});
-    EXPECT_EQ(listOf(), (std::vector<std::string>{semi, m_fileB}));
+    EXPECT_EQ(FileListOf(*dialog), (std::vector<std::string>{semi, m_fileB}));
 
     // Typed, the ';' makes a list at once; the file system is asked once typing pauses.
     TypeInput(*dialog, semi);
@@ -538,7 +544,7 @@ TEST_F(MainWindow, AFileNameWithASemicolonIsOneFile)
     TypeInput(*dialog, m_data.File("no;such.bin"));
     QTest::qWait(400);
     EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
-    EXPECT_EQ(listOf(), (std::vector<std::string>{m_data.File("no"), "such.bin"}));
+    EXPECT_EQ(FileListOf(*dialog), (std::vector<std::string>{m_data.File("no"), "such.bin"}));
     EXPECT_TRUE(dialog->CloseDefault());
 }
 
@@ -552,13 +558,6 @@ TEST_F(MainWindow, PickedAndDroppedPathsAreUsedAsGiven)
     const std::string c = m_data.Write("c", "333");
     auto dialog = Start();
     auto* browse = dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE);
-    const auto listOf = [&] {
-        auto source = dialog->CreateInputSource();
-        EXPECT_EQ(source->GetErrorText(), "");
-        int stopped = 0;
-        source->BuildFileList(nullptr, stopped);
-        return source->GetFileList();
-    };
     for (const bool dropped : {false, true}) {
         SCOPED_TRACE(dropped ? "dropped" : "picked");
         FileDialogSeam::Reset();
@@ -568,7 +567,7 @@ TEST_F(MainWindow, PickedAndDroppedPathsAreUsedAsGiven)
         else
             QTest::mouseClick(browse, Qt::LeftButton);
         EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
-        EXPECT_EQ(listOf(), (std::vector<std::string>{ab, c}));
+        EXPECT_EQ(FileListOf(*dialog), (std::vector<std::string>{ab, c}));
     }
     FileDialogSeam::Reset();
 
@@ -580,7 +579,7 @@ TEST_F(MainWindow, PickedAndDroppedPathsAreUsedAsGiven)
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_X);
     QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(listOf(), (std::vector<std::string>{a, "b", c}));
+    EXPECT_EQ(FileListOf(*dialog), (std::vector<std::string>{a, "b", c}));
     EXPECT_TRUE(dialog->CloseDefault());
 }
 
@@ -595,24 +594,17 @@ TEST_F(MainWindow, ALongListIsTakenWhole)
     }
     ASSERT_GT(text.size(), 65536u);
     auto dialog = Start();
-    const auto listOf = [&] {
-        auto source = dialog->CreateInputSource();
-        EXPECT_EQ(source->GetErrorText(), "");
-        int stopped = 0;
-        source->BuildFileList(nullptr, stopped);
-        return source->GetFileList();
-    };
     FileDialogSeam::SetNextAnswer(files);
     QTest::mouseClick(dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE), Qt::LeftButton);
     FileDialogSeam::Reset();
-    std::vector<std::string> got = listOf();
+    std::vector<std::string> got = FileListOf(*dialog);
     EXPECT_TRUE(got == files) << got.size() << " of " << files.size() << " files picked";
 
     QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
     edit->clear();
     edit->insert(QString::fromStdString(text)); // as a paste puts it
     EXPECT_EQ(edit->text().size(), static_cast<qsizetype>(text.size()));
-    got = listOf();
+    got = FileListOf(*dialog);
     EXPECT_TRUE(got == files) << got.size() << " of " << files.size() << " files pasted";
     EXPECT_TRUE(dialog->CloseDefault());
 }
@@ -1015,7 +1007,7 @@ TEST_F(MainWindow, ASettingsLockHeldElsewhereFailsTheCloseWithOneMessage)
 {
     auto dialog = Start();
     TypeInput(*dialog, m_fileA); // something new for the history and the options to save
-    tessarin::test::HeldFolderLock held(m_config.File("tessarin"));
+    tessarin::test::LockHolder held(m_config.File("tessarin"));
     ASSERT_TRUE(held.Held());
     tessarin::sys::IniLockDeadline::SetWaitForTests(50);
     MessageBoxSeam::SetNextAnswer(IDOK);

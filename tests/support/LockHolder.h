@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Another program writing a file: a forked process that holds flock(LOCK_EX) on it until told to let go.
+// Another program writing a file, or the settings folder: a forked process that holds flock(LOCK_EX) on it until
+// told to let go.
 #pragma once
 
 #include <fcntl.h>

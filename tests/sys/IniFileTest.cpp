@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/IniFile.h"
 
-#include "tests/support/HeldFolderLock.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -275,7 +275,7 @@ TEST_P(IniLockWait, AHeldLockFailsTheWritesAtTheDeadline)
     ASSERT_TRUE(IniWriteString(path, "Options", "A", "before"));
     const std::string before = ReadFileBytes(path);
     {
-        tessarin::test::HeldFolderLock held(dir.Path());
+        tessarin::test::LockHolder held(dir.Path());
         ASSERT_TRUE(held.Held());
         IniLockDeadline::SetWaitForTests(50);
         std::optional<IniLockDeadline> outer, inner;
