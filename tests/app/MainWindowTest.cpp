@@ -26,6 +26,7 @@
 #include "resources/pages/EllipticPageIds.h"
 #include "resources/pages/HashPageIds.h"
 #include "resources/pages/RsaPageIds.h"
+#include "tests/app/WindowWithPage.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
@@ -125,20 +126,7 @@ protected:
     void SetCommandsEnabled(bool enabled) override { commandsEnabled = enabled ? 1 : 0; }
 };
 
-class WindowWithWorkingPage : public CApplicationDialog
-{
-public:
-    WindowWithWorkingPage() : page(this) { m_workingPages.push_back(&page); }
-    ~WindowWithWorkingPage() override { ReleaseWindows(); }
-    HoldingPage page;
-
-protected:
-    void AddExtraTabs() override
-    {
-        CApplicationDialog::AddExtraTabs();
-        AddPage(&page, "Working", IDD_ABOUT, IDI_HASH);
-    }
-};
+using WindowWithWorkingPage = tessarin::test::WindowWithPage<HoldingPage>;
 
 // A first start on the laptop's screen: the window manager puts the window there, before it is sized to fit.
 class WindowOnLaptop : public CApplicationDialog

@@ -7,6 +7,7 @@
 #include "platform/ui/Dispatcher.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
+#include "tests/app/WindowWithPage.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -40,20 +41,7 @@ protected:
     void SetCommandsEnabled(bool) override {}
 };
 
-class WindowWithReadingPage : public CApplicationDialog
-{
-public:
-    WindowWithReadingPage() : page(this) { m_workingPages.push_back(&page); }
-    ~WindowWithReadingPage() override { ReleaseWindows(); }
-    ReadingPage page;
-
-protected:
-    void AddExtraTabs() override
-    {
-        CApplicationDialog::AddExtraTabs();
-        AddPage(&page, "Working", IDD_ABOUT, IDI_HASH);
-    }
-};
+using WindowWithReadingPage = tessarin::test::WindowWithPage<ReadingPage>;
 
 TEST(ProgramEnd, QuitWhileAWorkerReadsAControl)
 {

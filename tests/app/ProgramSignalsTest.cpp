@@ -12,6 +12,7 @@
 #include "platform/ui/Shell.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
+#include "tests/app/WindowWithPage.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -160,20 +161,7 @@ protected:
     void SetCommandsEnabled(bool) override {}
 };
 
-class WindowWithWaitingPage : public CApplicationDialog
-{
-public:
-    WindowWithWaitingPage() : page(this) { m_workingPages.push_back(&page); }
-    ~WindowWithWaitingPage() override { ReleaseWindows(); }
-    WaitingPage page;
-
-protected:
-    void AddExtraTabs() override
-    {
-        CApplicationDialog::AddExtraTabs();
-        AddPage(&page, "Working", IDD_ABOUT, IDI_HASH);
-    }
-};
+using WindowWithWaitingPage = tessarin::test::WindowWithPage<WaitingPage>;
 
 enum class Running
 {
