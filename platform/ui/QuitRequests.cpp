@@ -64,6 +64,13 @@ QuitRequests::QuitRequests(std::function<void()> onQuit) : m_bridge(std::make_un
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (; bridge.installed < kQuitSignalCount; ++bridge.installed) {
+        // A signal ignored at the start stays ignored: started with nohup, the program outlives the terminal.
+        struct sigaction current
+        {};
+        if (sigaction(kQuitSignals[bridge.installed], nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            bridge.previous[bridge.installed] = current;
+            continue;
+        }
         if (sigaction(kQuitSignals[bridge.installed], &action, &bridge.previous[bridge.installed]) != 0) {
             m_error = "cannot catch the quit signals: " + tessarin::sys::SystemErrorText(errno);
             while (bridge.installed > 0) {

@@ -79,6 +79,13 @@ std::vector<std::string> CrashReportFiles(const std::string& folder)
     return names;
 }
 
+/** In a child: the quit signals at their default action, however the test itself was started. */
+void DefaultQuitSignals()
+{
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(signal, SIG_DFL);
+}
+
 // The program itself: nothing but the signal ends it.
 
 struct SignalCase
@@ -95,32 +102,48 @@ void PrintTo(const SignalCase& c, std::ostream* os)
 class ProgramOnASignal : public ::testing::TestWithParam<SignalCase>
 {};
 
-bool Catches(pid_t pid, int signal)
+/** Whether signal is in the process's mask named field ("SigCgt:", "SigIgn:") of /proc/<pid>/status. */
+bool InMask(pid_t pid, const std::string& field, int signal)
 {
     std::istringstream lines(ReadFileBytes("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+        if (line.rfind(field, 0) == 0)
+            return (std::stoull(line.substr(field.size()), nullptr, 16) >> (signal - 1)) & 1;
     return false;
 }
 
-TEST_P(ProgramOnASignal, SavesTheSettingsAndEndsAsAtAClose)
+bool Catches(pid_t pid, int signal)
 {
-    TempDir config;
-    const std::string folder = config.File("tessarin");
+    return InMask(pid, "SigCgt:", signal);
+}
+
+/** Starts the program in a settings folder of config's, with SIGHUP ignored first where hangupIgnored. */
+pid_t StartProgram(const TempDir& config, bool hangupIgnored)
+{
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         setenv("HOME", config.Path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, 1);
+        DefaultQuitSignals();
+        if (hangupIgnored)
+            std::signal(SIGHUP, SIG_IGN);
         char program[] = TESSARIN_PROGRAM;
         char* argv[] = {program, nullptr};
         execv(program, argv);
         _exit(127);
     }
+    return child;
+}
+
+TEST_P(ProgramOnASignal, SavesTheSettingsAndEndsAsAtAClose)
+{
+    TempDir config;
+    const std::string folder = config.File("tessarin");
+    const pid_t child = StartProgram(config, false);
+    ASSERT_GE(child, 0);
     // The signal is sent once the program listens for it (or, if it never does, after a while all the same).
     for (int i = 0; i < 1000 && !Catches(child, GetParam().signal); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -139,6 +162,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramOnASignal,
                          ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Hangup", SIGHUP},
                                            SignalCase{"Interrupt", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Started with nohup, the program keeps a hangup ignored and outlives its terminal; SIGTERM still closes it.
+TEST(ProgramStartedWithNohup, KeepsAHangupIgnored)
+{
+    TempDir config;
+    const pid_t child = StartProgram(config, true);
+    ASSERT_GE(child, 0);
+    for (int i = 0; i < 1000 && !Catches(child, SIGTERM); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(InMask(child, "SigIgn:", SIGHUP));
+    EXPECT_FALSE(Catches(child, SIGHUP));
+    kill(child, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "ended by the hangup";
+    kill(child, SIGTERM);
+    bool hung = false;
+    status = WaitForChild(child, hung);
+    EXPECT_TRUE(!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status, hung);
+}
 
 // The main window in a child process, with a command running when the signal comes.
 
@@ -261,8 +304,10 @@ TEST_P(WindowOnASignal, CancelsTheRunAndSavesTheSession)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0)
+    if (child == 0) {
+        DefaultQuitSignals();
         _exit(RunWindowUntilSignalled(GetParam()));
+    }
     bool hung = false;
     const int status = WaitForChild(child, hung);
     unsetenv("XDG_CONFIG_HOME");
