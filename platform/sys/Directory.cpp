@@ -28,11 +28,10 @@ EntryType TypeOf(const struct stat& st)
     return EntryType::Other;
 }
 
-} // namespace
-
-bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries, std::string* errorText)
+/** Calls each with the folder's descriptor and every name in it ("." and ".." included); false on a failed read. */
+bool ReadNames(const std::string& path, const std::function<void(int fd, const char* name)>& each,
+               std::string* errorText)
 {
-    entries.clear();
     DIR* dir = opendir(path.empty() ? "." : path.c_str());
     if (!dir) {
         SetError(errorText, errno);
@@ -44,30 +43,7 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
         const dirent* item = readdir(dir);
         if (!item)
             break;
-        const std::string name = item->d_name;
-        if (name == "." || name == "..")
-            continue;
-        DirectoryEntry entry;
-        entry.name = name;
-        struct stat linkStat
-        {};
-        if (fstatat(fd, name.c_str(), &linkStat, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // removed while listing
-        entry.isSymbolicLink = S_ISLNK(linkStat.st_mode);
-        struct stat st
-        {};
-        // stat (not open) follows the link: a FIFO or device is classified without being opened.
-        if (fstatat(fd, name.c_str(), &st, 0) != 0) {
-            entry.type = EntryType::Other; // a dangling link
-            entries.push_back(std::move(entry));
-            continue;
-        }
-        entry.type = TypeOf(st);
-        entry.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-        if (entry.type == EntryType::Regular)
-            entry.size = static_cast<std::uint64_t>(st.st_size);
-        entry.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-        entries.push_back(std::move(entry));
+        each(fd, item->d_name);
     }
     const int readError = errno;
     closedir(dir);
@@ -75,6 +51,44 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
         SetError(errorText, readError);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries, std::string* errorText)
+{
+    entries.clear();
+    const bool read = ReadNames(
+        path,
+        [&entries](int fd, const char* name) {
+            if (std::string_view(name) == "." || std::string_view(name) == "..")
+                return;
+            DirectoryEntry entry;
+            entry.name = name;
+            struct stat linkStat
+            {};
+            if (fstatat(fd, name, &linkStat, AT_SYMLINK_NOFOLLOW) != 0)
+                return; // removed while listing
+            entry.isSymbolicLink = S_ISLNK(linkStat.st_mode);
+            struct stat st
+            {};
+            // stat (not open) follows the link: a FIFO or device is classified without being opened.
+            if (fstatat(fd, name, &st, 0) != 0) {
+                entry.type = EntryType::Other; // a dangling link
+                entries.push_back(std::move(entry));
+                return;
+            }
+            entry.type = TypeOf(st);
+            entry.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+            if (entry.type == EntryType::Regular)
+                entry.size = static_cast<std::uint64_t>(st.st_size);
+            entry.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+            entries.push_back(std::move(entry));
+        },
+        errorText);
+    if (!read)
+        return false;
     std::sort(entries.begin(), entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return true;
@@ -84,25 +98,14 @@ bool ListDirectoryNames(const std::string& path, const std::function<bool(std::s
                         std::vector<std::string>& names, std::string* errorText)
 {
     names.clear();
-    DIR* dir = opendir(path.empty() ? "." : path.c_str());
-    if (!dir) {
-        SetError(errorText, errno);
+    if (!ReadNames(
+            path,
+            [&](int, const char* name) {
+                if (keep(name))
+                    names.emplace_back(name);
+            },
+            errorText))
         return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* item = readdir(dir);
-        if (!item)
-            break;
-        if (keep(item->d_name))
-            names.emplace_back(item->d_name);
-    }
-    const int readError = errno;
-    closedir(dir);
-    if (readError != 0) {
-        SetError(errorText, readError);
-        return false;
-    }
     std::sort(names.begin(), names.end());
     return true;
 }

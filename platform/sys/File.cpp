@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,6 +326,23 @@ std::string GetPathOfDescriptor(int fd)
     }
     target.resize(static_cast<size_t>(n));
     return target;
+}
+
+int LockExclusivePolled(int fd, const std::function<bool()>& keepWaiting)
+{
+    const timespec pause{0, 20 * 1000 * 1000};
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            return error;
+        if (!keepWaiting())
+            return EWOULDBLOCK;
+        nanosleep(&pause, nullptr);
+    }
 }
 
 } // namespace tessarin::sys

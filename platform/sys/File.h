@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,13 @@ bool ReadFileAt(int fd, std::uint64_t offset, void* buffer, std::uint64_t count,
 
 /** Writes count bytes at offset, looping over short writes. Returns false on error; done holds what was written. */
 bool WriteFileAt(int fd, std::uint64_t offset, const void* data, std::uint64_t count, std::uint64_t* done);
+
+/**
+ * flock(LOCK_EX) polled, never blocked on, so that the wait for another program can end: while the lock is taken,
+ * keepWaiting is asked before each pause and the wait ends when it says no. 0 once locked, EWOULDBLOCK when the
+ * wait ended, else the errno of flock.
+ */
+int LockExclusivePolled(int fd, const std::function<bool()>& keepWaiting);
 
 /** Size of an open file. */
 bool GetFileSize(int fd, std::uint64_t* size);

@@ -2,6 +2,7 @@
 #include "platform/sys/IniFile.h"
 
 #include "platform/sys/Directory.h"
+#include "platform/sys/File.h"
 #include "platform/sys/RegularFileReader.h"
 #include "platform/sys/ReplacingFile.h"
 #include "platform/sys/SystemError.h"
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -282,16 +282,11 @@ public:
         if (m_fd < 0)
             return;
         const long long end = LockDeadlineNs();
-        const timespec step{0, 5 * 1000 * 1000};
-        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool taken = errno == EWOULDBLOCK || errno == EINTR;
-            if (!taken || MonotonicNs() >= end) {
-                m_timedOut = taken;
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            nanosleep(&step, nullptr);
+        const int error = LockExclusivePolled(m_fd, [end] { return MonotonicNs() < end; });
+        if (error != 0) {
+            m_timedOut = error == EWOULDBLOCK;
+            ::close(m_fd);
+            m_fd = -1;
         }
     }
     ~FolderLock()

@@ -16,12 +16,10 @@
 #include <fcntl.h>
 #include <new>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -332,7 +330,6 @@ bool ReplacingFile::NameFinishedData(std::string& kept)
 
 namespace {
 
-constexpr std::chrono::milliseconds kLockPoll{50};
 std::atomic<long long> g_lockWaitBoundMs{30000};
 thread_local LockWaitScope* t_lockWait = nullptr;
 
@@ -356,44 +353,33 @@ LockWaitScope::~LockWaitScope()
 
 int ReplacingFile::LockTarget(int target)
 {
-    // Polled, not blocked on: another program may hold the lock for ever, and the run must stay cancellable.
+    // Polled: another program may hold the lock for ever, and the run must stay cancellable.
     const LockWaitScope* scope = t_lockWait;
     const auto start = std::chrono::steady_clock::now();
     bool shown = false;
-    int result = 0;
-    for (;;) {
-        if (flock(target, LOCK_EX | LOCK_NB) == 0) {
-            result = 0;
-            break;
-        }
-        result = errno;
-        if (result == EINTR)
-            continue;
-        // A file system without locks is written unlocked.
-        if (result == ENOLCK || result == EOPNOTSUPP || result == EINVAL) {
-            result = 0;
-            break;
-        }
-        if (result != EWOULDBLOCK || (scope && !scope->m_waits))
-            break;
+    bool canceled = false;
+    int result = LockExclusivePolled(target, [&] {
+        if (scope && !scope->m_waits)
+            return false;
         if (scope && scope->m_cancel && scope->m_cancel->IsSet()) {
-            result = ECANCELED;
-            break;
+            canceled = true;
+            return false;
         }
         // Read each time: a test may end the wait by shortening it.
-        const auto end = start + std::chrono::milliseconds(g_lockWaitBoundMs.load());
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= end)
-            break;
+        if (std::chrono::steady_clock::now() >= start + std::chrono::milliseconds(g_lockWaitBoundMs.load()))
+            return false;
         if (!shown && scope && scope->m_shown) {
             shown = true;
             scope->m_shown(m_path, true);
         }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, kLockPoll));
-    }
+        return true;
+    });
+    // A file system without locks is written unlocked.
+    if (result == ENOLCK || result == EOPNOTSUPP || result == EINVAL)
+        result = 0;
     if (shown)
         scope->m_shown(m_path, false);
-    return result;
+    return canceled ? ECANCELED : result;
 }
 
 bool ReplacingFile::CopyInPlace()
