@@ -9,9 +9,23 @@ jobs="$(nproc)"
 # stand-in for the user's home, which must still be empty at the end: a test that writes there is found here.
 watched_home="$(mktemp -d "${TMPDIR:-/tmp}/tessarin-watched-home.XXXXXX")"
 trap 'rm -rf "$watched_home"' EXIT
+# CTest counts a skipped test but does not show why; each skip's own words are in its log.
+say_skips() {
+    local log="$build/Testing/Temporary/LastTest.log"
+    [ -f "$log" ] || return 0
+    awk '/^\[ RUN      \] /{name=$4}
+         /: Skipped$/{grab=1; reason=""; next}
+         /^\[  SKIPPED \] .*\(/{if (grab) print "  " name ": " (reason == "" ? "(no reason given)" : reason); grab=0; next}
+         grab && NF {reason = reason (reason == "" ? "" : " ") $0}' "$log" >"$build/skipped.txt"
+    if [ -s "$build/skipped.txt" ]; then
+        echo "Skipped, and why:"
+        cat "$build/skipped.txt"
+    fi
+}
 run_tests() {
     env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$watched_home" "$@" \
         ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    say_skips
     if [ -n "$(ls -A "$watched_home")" ]; then
         echo "The tests in $build wrote into the home folder:" >&2
         find "$watched_home" -mindepth 1 | sed "s|^$watched_home|~|" >&2
