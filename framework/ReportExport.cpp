@@ -4,9 +4,11 @@
 #include "framework/PathUtils.h"
 #include "framework/TextFiles.h"
 #include "framework/TextUtils.h"
+#include "platform/sys/SystemError.h"
 #include "platform/sys/TextCodec.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -436,19 +438,20 @@ bool ExportReportToFile(const IReportExportTable& table, const std::string& path
     const TextFileEncoding encoding =
         format == kReportCsv || format == kReportRtf ? TextFileEncoding::Ansi : TextFileEncoding::Utf16Le;
     CTextFileWriter file;
-    if (!file.Create(path, encoding)) {
+    // The pages' words: what failed, on which file, and why.
+    auto fail = [&](const char* what) {
         if (errorText)
-            *errorText = file.ErrorText();
+            *errorText = what + path + ": " +
+                         (file.ErrorText().empty() ? tessarin::sys::SystemErrorText(EIO) : file.ErrorText());
         return false;
-    }
+    };
+    if (!file.Create(path, encoding))
+        return fail("Error creating file ");
     FileSink sink(file);
     CReportExporter exporter;
     exporter.rtfTableMode = rtfTableMode;
     exporter.Export(table, format, sink, selectedOnly);
-    if (!sink.Ok() || !file.Close()) {
-        if (errorText)
-            *errorText = file.ErrorText();
-        return false;
-    }
+    if (!sink.Ok() || !file.Close())
+        return fail("Error writing file ");
     return true;
 }

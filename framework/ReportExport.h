@@ -85,7 +85,8 @@ ReportFormat ReportFormatFromPath(std::string_view path);
 
 /**
  * Exports to path in the format of its extension, pieces written as produced. The file replaces an older one
- * whole (temporary file and rename). False with the system's reason in errorText when it cannot be written.
+ * whole (temporary file and rename). False when it cannot be written, with the line to show in errorText:
+ * "Error creating file <path>: <reason>" or "Error writing file <path>: <reason>", as the pages give them.
  */
 bool ExportReportToFile(const IReportExportTable& table, const std::string& path, bool selectedOnly,
                         std::string* errorText = nullptr, bool rtfTableMode = true);

@@ -8,6 +8,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ReportTableView.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <QHeaderView>
@@ -536,6 +537,52 @@ TEST_F(ExportTest, SaveAsTakesTheChosenFiltersExtensionAndCancelIsNoError)
     const auto boxes = MessageBoxSeam::Record();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
+}
+
+// A save that fails says so in the pages' words: which file, and why.
+TEST_F(ExportTest, AFailedSaveNamesTheFileAndTheReasonAsThePagesDo)
+{
+    Fill();
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::string line; ///< the box's text; a '*' stands for the kept copy's random part
+    };
+    const std::string missing = dir.File("missing/folder/x.txt");
+    const std::string older = dir.Write("older.txt", "older report");
+    ASSERT_EQ(link(older.c_str(), dir.File("second link").c_str()), 0); // written over in place, under its lock
+    const Case cases[] = {
+        {"no such folder", missing,
+         "Error creating file " + missing + ": folder " + dir.File("missing/folder") + ": No such file or directory"},
+        {"an older file another program holds", older,
+         "Error writing file " + older +
+             ": another program is writing it; the older file is unchanged; the finished data is in " + older +
+             ".*.tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockHolder holder(older);
+        ASSERT_TRUE(holder.Held());
+        MessageBoxSeam::Reset();
+        MessageBoxSeam::SetNextAnswer(IDOK);
+        EXPECT_FALSE(list->SaveToFile(c.path, false));
+        const auto boxes = MessageBoxSeam::Record();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Error");
+        const std::size_t star = c.line.find('*');
+        const std::string& text = boxes[0].text;
+        if (star == std::string::npos) {
+            EXPECT_EQ(text, c.line);
+        } else {
+            const std::string tail = c.line.substr(star + 1);
+            EXPECT_TRUE(text.size() >= c.line.size() && text.compare(0, star, c.line, 0, star) == 0 &&
+                        text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+                << text;
+        }
+        EXPECT_EQ(ReadFileBytes(older), "older report");
+    }
 }
 
 } // namespace

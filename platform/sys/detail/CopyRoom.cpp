@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <iterator>
+#include <limits>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/statvfs.h>
@@ -95,6 +96,7 @@ std::uint64_t GrowthInBlocks(std::uint64_t size, std::uint64_t held, std::uint64
  */
 std::string ProveRoom(int target, const std::string& folder, std::uint64_t blocks, std::uint64_t block)
 {
+    const std::uint64_t free = FreeBytes(target); // before the scratch file takes any
     const int scratch = OpenScratch(folder);
     if (scratch < 0)
         return SystemErrorText(errno);
@@ -107,7 +109,7 @@ std::string ProveRoom(int target, const std::string& folder, std::uint64_t block
     if (error == EOPNOTSUPP || error == ENOSYS)
         return CheckFreeSpace(target, blocks);
     if (error == ENOSPC)
-        return NoRoomText(RoomFor(blocks, block), FreeBytes(target));
+        return NoRoomText(RoomFor(blocks, block), free);
     if (error != 0)
         return SystemErrorText(error);
     if (syncfs(target) != 0)
@@ -115,18 +117,23 @@ std::string ProveRoom(int target, const std::string& folder, std::uint64_t block
     return std::string();
 }
 
+constexpr off_t kNoData = std::numeric_limits<off_t>::max();
+
 struct Range
 {
     off_t start, end;
+    off_t dataAt; ///< where the file's next data begins (end stops at the size asked for); kNoData: none
 };
 
 /**
  * The ranges below size where the open file, oldSize bytes long, has no blocks: its holes and what lies past its
- * end. Where the file system cannot tell, the whole range.
+ * end. Where the file system cannot tell, the whole range, all of it below oldSize taken for data.
  */
 std::vector<Range> HolesBelow(int fd, off_t oldSize, off_t size)
 {
-    const std::vector<Range> whole{{0, size}};
+    std::vector<Range> whole{{0, size, 0}};
+    if (oldSize < size)
+        whole = {{0, oldSize, 0}, {oldSize, size, kNoData}};
     std::vector<Range> holes;
     for (off_t at = 0; at < size;) {
         const off_t start = at < oldSize ? lseek(fd, at, SEEK_HOLE) : at;
@@ -134,19 +141,39 @@ std::vector<Range> HolesBelow(int fd, off_t oldSize, off_t size)
             return whole;
         if (start >= size)
             break;
-        off_t end = size;
+        off_t data = kNoData;
         if (start < oldSize) {
-            end = lseek(fd, start, SEEK_DATA);
-            if (end < 0 && errno != ENXIO) // ENXIO: no data past start
+            data = lseek(fd, start, SEEK_DATA);
+            if (data < 0 && errno != ENXIO) // ENXIO: no data past start
                 return whole;
-            end = end < 0 ? size : std::min(end, size);
-            if (end <= start)
+            if (data < 0)
+                data = kNoData;
+            else if (data <= start)
                 return whole;
         }
-        holes.push_back({start, end});
+        const off_t end = std::min(data, size);
+        holes.push_back({start, end, data});
         at = end;
     }
     return holes;
+}
+
+/**
+ * Gives back the blocks a reservation took in the ranges: only whole blocks that were holes, never one that held
+ * data (a range's ends may lie inside a block of data, or one past the size asked for).
+ */
+void GiveBack(int fd, const std::vector<Range>& ranges, off_t block)
+{
+    for (const Range& range : ranges) {
+        const off_t from = (range.start + block - 1) / block * block;
+        const off_t to = std::min((range.end + block - 1) / block * block, range.dataAt / block * block);
+        if (to <= from)
+            continue;
+        int rc;
+        do
+            rc = fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, from, to - from);
+        while (rc != 0 && errno == EINTR);
+    }
 }
 
 } // namespace
@@ -174,7 +201,8 @@ std::string ReserveSpace(int fd, const std::string& folder, const struct stat& o
         return std::string();
     struct statvfs fs
     {};
-    const std::uint64_t block = fstatvfs(fd, &fs) == 0 && fs.f_frsize > 0 ? fs.f_frsize : 4096;
+    const bool reported = fstatvfs(fd, &fs) == 0 && fs.f_frsize > 0 && fs.f_blocks > 0;
+    const std::uint64_t block = reported ? fs.f_frsize : 4096;
     const std::uint64_t wanted = static_cast<std::uint64_t>(size);
     if (copyOnWrite)
         return ProveRoom(fd, folder, GrowthInBlocks(wanted, 0, block), block);
@@ -182,22 +210,33 @@ std::string ReserveSpace(int fd, const std::string& folder, const struct stat& o
     // blocks are there, so one over the file's own blocks would need them free a second time.
     const std::vector<Range> holes = HolesBelow(fd, old.st_size, size);
     std::uint64_t holeBlocks = 0;
-    for (const Range& hole : holes)
+    bool holesKnown = true;
+    for (const Range& hole : holes) {
         holeBlocks += GrowthInBlocks(static_cast<std::uint64_t>(hole.end),
                                      static_cast<std::uint64_t>(hole.start) / block * block, block);
+        holesKnown = holesKnown && hole.dataAt > hole.start;
+    }
+    // The figure a refusal gives: the free space the program found, not what its own reservation left.
+    const std::uint64_t free = reported ? static_cast<std::uint64_t>(fs.f_bavail) * block : 0;
+    // No block is taken where the free space surely cannot hold them: a reservation that runs out part way may
+    // leave blocks behind even once given back (those of ext4's extent tree).
+    if (reported && holesKnown && holeBlocks > free / block)
+        return NoRoomText(RoomFor(holeBlocks, block), free);
     int error = 0;
-    for (const Range& hole : holes) {
+    std::size_t tried = 0;
+    while (error == 0 && tried < holes.size()) {
+        const Range& hole = holes[tried++];
         int rc;
         do
             rc = fallocate(fd, FALLOC_FL_KEEP_SIZE, hole.start, hole.end - hole.start);
         while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
+        if (rc != 0)
             error = errno;
-            break;
-        }
     }
     if (error == 0)
         return std::string();
+    // A refusal leaves the disk as it was: ext4 fills the holes one by one and keeps what it took before it ran out.
+    GiveBack(fd, {holes.begin(), holes.begin() + static_cast<std::ptrdiff_t>(tried)}, static_cast<off_t>(block));
     if (error == EOPNOTSUPP || error == ENOSYS) {
         // The file's own block maps are no room for data.
         const std::uint64_t held =
@@ -206,7 +245,7 @@ std::string ReserveSpace(int fd, const std::string& folder, const struct stat& o
         return CheckFreeSpace(fd, GrowthInBlocks(wanted, held, block));
     }
     (void)!ftruncate(fd, old.st_size);
-    return error == ENOSPC ? NoRoomText(RoomFor(holeBlocks, block), FreeBytes(fd)) : SystemErrorText(error);
+    return error == ENOSPC ? NoRoomText(RoomFor(holeBlocks, block), free) : SystemErrorText(error);
 }
 
 bool CannotClone(int error)

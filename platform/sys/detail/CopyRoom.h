@@ -22,10 +22,11 @@ unsigned long AssumedFileSystemType();
 
 /**
  * Room for size bytes in the open file before any of its data is written over; empty when sure, else why not.
- * The reservation keeps the file's size, so a kill before the copy leaves it as it was; blocks it took past the
- * end before it failed are given back. It covers only the ranges where the file has no blocks yet. Where the file
- * system has no fallocate the free space must hold the new blocks; where it overwrites into new blocks, their room
- * is proven beside it. A refusal for want of space gives the room needed and the free space.
+ * The reservation keeps the file's size, so a kill before the copy leaves it as it was. It covers only the ranges
+ * where the file has no blocks yet, and a refusal gives back every block it took there, so the file and the free
+ * space are as they were. Where the file system has no fallocate the free space must hold the new blocks; where it
+ * overwrites into new blocks, their room is proven beside it. A refusal for want of space gives the room needed
+ * and the free space found before any was taken.
  */
 std::string ReserveSpace(int fd, const std::string& folder, const struct stat& old, off_t size, bool copyOnWrite);
 

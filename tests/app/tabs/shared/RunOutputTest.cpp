@@ -2,8 +2,9 @@
 // The writer against what may already stand at an output's name: refused before the work, replaced keeping the
 // old file's owner, group, mode, links, access list and attributes, or written over in place; links followed only
 // where the user's own; nothing left by a killed run; the copy in place losing nothing to a kill, a full disk
-// (copy-on-write or without fallocate too), a file-size limit, a second copy at once, another program's lock on
-// the file or a swapped file; key files never replace a file; error lines name the user's output.
+// (copy-on-write or without fallocate too; a refused reservation gives back what it took), a file-size limit, a
+// second copy at once, another program's lock on the file or a swapped file; key files never replace a file; error
+// lines name the user's output.
 #include "app/tabs/shared/RunOutput.h"
 #include "data/IDataProvider.h"
 #include "data/IDataProviderSink.h"
@@ -32,11 +33,9 @@
 #include <linux/seccomp.h>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <sched.h>
 #include <string>
 #include <string_view>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -504,6 +503,33 @@ bool RefuseSystemCalls(std::initializer_list<long> calls, int error, std::uint32
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
+/**
+ * From now on (in a child) each call of the system call given whose argument arg (0-5) is value takes action: with
+ * SECCOMP_RET_KILL_PROCESS the process ends there (a kill at a known point of the work), with SECCOMP_RET_ERRNO |
+ * error the call fails so.
+ */
+bool CatchCall(long call, unsigned arg, std::uint64_t value, std::uint32_t action)
+{
+    if (kAuditArch == 0 || arg > 5)
+        return false;
+    // Both architectures are little-endian: an argument's low half comes first.
+    const std::uint32_t at = static_cast<std::uint32_t>(offsetof(seccomp_data, args) + 8 * arg);
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 0, 7),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(value), 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(value >> 32), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, action),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 /** Every extended attribute of path (the name itself), by name; an access list is "system.posix_acl_access". */
 std::map<std::string, std::string> Attributes(const std::string& path)
 {
@@ -571,18 +597,22 @@ std::string KeptNameIn(const std::string& folder, const std::string& output)
     return kept;
 }
 
+/** The writer copies over an older file a MiB at a time. */
+constexpr std::size_t kCopyPiece = 1 << 20;
+
 enum class Trouble
 {
     None,
-    Killed,               ///< SIGKILL once the copy has begun to write over the older file
+    Killed,               ///< the process ends as it writes the second MiB over the older file, the first written
     FullDisk,             ///< once the outputs are closed the files may not grow past the older size (EFBIG, as ENOSPC)
     FullDiskNoFallocate,  ///< the same on a file system without fallocate
     Swapped,              ///< once the outputs are closed, the name is made a link of another user's file
     ModesRefused,         ///< fchmod fails, as on a mount that keeps no modes
     KilledAfterReserving, ///< the process ends at its first read of the finished data, right after the reservation
-    NoFallocate,          ///< a file system without fallocate
-    NoClone,              ///< a file system that cannot share blocks between files
-    AssumedCopyOnWrite,   ///< taken for a copy-on-write file system that cannot share blocks
+    RunsOutWhileReserving, ///< the file system runs out at a reservation from 5 MiB on, as if another took the room
+    NoFallocate,           ///< a file system without fallocate
+    NoClone,               ///< a file system that cannot share blocks between files
+    AssumedCopyOnWrite,    ///< taken for a copy-on-write file system that cannot share blocks
     AssumedCopyOnWriteNoFallocate, ///< the same without fallocate (ZFS 2.1)
     AssumedXfsNoReflink,           ///< taken for an XFS that answers a clone with EOPNOTSUPP, as one without reflink
     AssumedXfsCloneRefused,        ///< taken for an XFS that refuses this clone otherwise (EINVAL), as one with reflink
@@ -608,6 +638,7 @@ enum class Ground
     Btrfs,  ///< a 256 MiB btrfs of its own, on a loop device
     Ext2,   ///< a 16 MiB ext2 of 1 KiB blocks (no fallocate), on a loop device
     Xfs,    ///< a 300 MiB XFS made without reflink, on a loop device
+    Ext4,   ///< a 32 MiB ext4 of 4 KiB blocks, 5 % of them kept for root, on a loop device
 };
 
 struct CopyCase
@@ -619,7 +650,9 @@ struct CopyCase
     std::size_t oldSize; ///< of the older output
     std::size_t newSize; ///< of the new one
     bool secondOutput;   ///< an item of two outputs, the second over an older file with two links, committed after
-    const char* reason;  ///< a failure's reason, before "; the older file is unchanged; the finished data is in "
+    /** A failure's reason, before "; the older file is unchanged; the finished data is in "; "{free}": the free
+     * space in KiB right before the commit. */
+    const char* reason;
     std::function<bool(const std::string& path)> prepare; ///< attributes of the older output; false: not here
     Ground ground = Ground::Folder;
     long freeKiB = -1; ///< free space left once the outputs are closed (FreedRightBefore: before); 0: full; -1: as is
@@ -645,44 +678,39 @@ void ExpectUnchanged(const Older& before, const std::string& path)
     EXPECT_TRUE(after.node.bytes == before.node.bytes) << path << ": the older data was written over";
 }
 
-/** Starts a child that writes bytes to path and commits, and kills it once bytes reach watch, the older file. */
-Outcome KillDuringTheCopy(const std::string& path, const std::string& watch, const std::string& bytes)
+/** Gives back the blocks of length bytes at at in the file, keeping its size. */
+bool PunchHole(const std::string& path, off_t at, off_t length)
 {
-    Outcome out;
-    const int notify = inotify_init1(IN_CLOEXEC);
-    if (notify < 0 || inotify_add_watch(notify, watch.c_str(), IN_MODIFY) < 0) {
-        out.error = "inotify failed";
-        return out;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        CRunOutput output;
-        _exit(output.Create(path) && WriteAll(output, bytes) && output.Commit() ? 0 : 1);
-    }
-    const int fd = open(watch.c_str(), O_RDONLY | O_CLOEXEC);
-    char head[64] = {};
-    bool killed = false;
-    for (int quiet = 0; !killed && quiet < 300;) {
-        pollfd ready{notify, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0) {
-            ++quiet; // the child has not begun the copy yet (or has ended)
-            continue;
-        }
-        char events[4096];
-        if (read(notify, events, sizeof events) <= 0)
-            break;
-        // Each write over the older file says so; the first bytes being the new ones, the copy has begun.
-        if (pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-            std::string_view(head, sizeof head) == std::string_view(bytes).substr(0, sizeof head))
-            killed = kill(pid, SIGKILL) == 0;
-    }
-    close(fd);
-    close(notify);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
-        out.error = "the copy ended before the kill (status " + std::to_string(status) + ")";
-    return out;
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool punched = fd >= 0 && fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, length) == 0;
+    return (fd >= 0 ? close(fd) == 0 : false) && punched;
+}
+
+/** Holes at 1-4 MiB and 5-8 MiB of an older file of 8 MiB and more: data before, between and after them. */
+bool HolesBetweenData(const std::string& path)
+{
+    return PunchHole(path, 1 << 20, 3 << 20) && PunchHole(path, 5 << 20, 3 << 20);
+}
+
+/** The free space of folder's file system for an ordinary user once all is on the disk; 0 where unknown. */
+std::uint64_t FreeOnDisk(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct statvfs fs
+    {};
+    const bool known = fd >= 0 && syncfs(fd) == 0 && fstatvfs(fd, &fs) == 0;
+    if (fd >= 0)
+        close(fd);
+    return known ? static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize : 0;
+}
+
+/** "2,160": bytes in KiB, rounded down, as the refusal gives them. */
+std::string KiBFigure(std::uint64_t bytes)
+{
+    std::string digits = std::to_string(bytes / 1024);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
 }
 
 /** text against pattern, where a '*' stands for any run of characters. */
@@ -789,13 +817,17 @@ public:
     {
         if (ground == Ground::Folder)
             return;
-        if (geteuid() != 0 || !OwnMounts()) {
-            m_skip = "needs root and a mount namespace of its own";
+        if (geteuid() != 0) {
+            m_skip = "needs root to mount a file system, and runs as another user";
+            return;
+        }
+        if (!OwnMounts()) {
+            m_skip = "needs a mount namespace of its own, and unshare(CLONE_NEWNS) is refused here";
             return;
         }
         if (ground == Ground::Tmpfs) {
             if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16m,mode=0777") != 0)
-                m_skip = std::string("tmpfs: ") + strerror(errno);
+                m_skip = std::string("needs a tmpfs, and its mount is refused: ") + strerror(errno);
             else
                 m_folder = folder;
             return;
@@ -808,35 +840,42 @@ public:
             const char* package;
         };
         // XFS is made no smaller than 300 MiB; a sparse image file costs only what is written.
-        const Image made = ground == Ground::Btrfs ? Image{256, "btrfs", "-q -f", "btrfs-progs"}
-                           : ground == Ground::Xfs ? Image{300, "xfs", "-q -f -m reflink=0", "xfsprogs"}
-                                                   : Image{16, "ext2", "-q -F -b 1024 -m 0", "e2fsprogs"};
+        const Image made = ground == Ground::Btrfs  ? Image{256, "btrfs", "-q -f", "btrfs-progs"}
+                           : ground == Ground::Xfs  ? Image{300, "xfs", "-q -f -m reflink=0", "xfsprogs"}
+                           : ground == Ground::Ext4 ? Image{32, "ext4", "-q -F -b 4096", "e2fsprogs"}
+                                                    : Image{16, "ext2", "-q -F -b 1024 -m 0", "e2fsprogs"};
         const int fd = open(image.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0 || ftruncate(fd, static_cast<off_t>(made.mib) << 20) != 0) {
-            m_skip = "no image file";
+            m_skip = "needs an image file in the test's folder: " + std::string(strerror(errno));
             if (fd >= 0)
                 close(fd);
             return;
         }
-        const std::string make =
-            std::string("mkfs.") + made.type + " " + made.options + " " + image + " >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0) {
+        // Where root's search path lacks the system folders, mkfs is still found.
+        const std::string tool = std::string("mkfs.") + made.type;
+        const std::string shell = "PATH=\"$PATH:/usr/sbin:/sbin\" ";
+        if (std::system((shell + "command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) {
             close(fd);
-            m_skip = std::string("no mkfs.") + made.type + " (" + made.package + ")";
+            m_skip = "needs " + tool + " (package " + made.package + "), not found";
             return;
         }
-        std::string device;
-        const int loop = AttachLoop(fd, device);
+        if (std::system((shell + tool + " " + made.options + " " + image + " >/dev/null 2>&1").c_str()) != 0) {
+            close(fd);
+            m_skip = "needs " + tool + " to make a file system on an image file, and it failed";
+            return;
+        }
+        std::string device, why;
+        const int loop = AttachLoop(fd, device, why);
         close(fd);
         if (loop < 0) {
-            m_skip = std::string("no loop device: ") + strerror(errno);
+            m_skip = "needs a free loop device, and found none: " + why;
             return;
         }
         const bool mounted = mount(device.c_str(), folder.c_str(), made.type, 0, nullptr) == 0;
         const int error = errno;
         close(loop); // the device goes with the mount, or now
         if (!mounted) {
-            m_skip = std::string(made.type) + " does not mount: " + strerror(error);
+            m_skip = std::string("needs the kernel's ") + made.type + ", and its mount is refused: " + strerror(error);
             return;
         }
         chmod(folder.c_str(), 0777);
@@ -853,28 +892,36 @@ public:
     const std::string& Skip() const { return m_skip; }
 
 private:
-    /** The open loop device over image, freed at its last close when not mounted; -1 when none. */
-    static int AttachLoop(int image, std::string& device)
+    /** The open loop device over image, freed at its last close when not mounted; -1 with why when none. */
+    static int AttachLoop(int image, std::string& device, std::string& why)
     {
         const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-        if (control < 0)
+        if (control < 0) {
+            why = std::string("/dev/loop-control: ") + strerror(errno);
             return -1;
+        }
         int attached = -1;
         for (int attempt = 0; attempt < 8 && attached < 0; ++attempt) {
             const int number = ioctl(control, LOOP_CTL_GET_FREE);
-            if (number < 0)
+            if (number < 0) {
+                why = std::string("/dev/loop-control gives no free one: ") + strerror(errno);
                 break;
+            }
             device = "/dev/loop" + std::to_string(number);
             const int loop = open(device.c_str(), O_RDWR | O_CLOEXEC);
-            if (loop < 0)
+            if (loop < 0) {
+                why = device + ": " + strerror(errno);
                 break;
+            }
             loop_config config{};
             config.fd = static_cast<unsigned>(image);
             config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-            if (ioctl(loop, LOOP_CONFIGURE, &config) == 0)
+            if (ioctl(loop, LOOP_CONFIGURE, &config) == 0) {
                 attached = loop;
-            else
+            } else {
+                why = device + " takes no image: " + strerror(errno);
                 close(loop); // taken meanwhile by another: the next free one
+            }
         }
         close(control);
         return attached;
@@ -1016,16 +1063,21 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
          nullptr, Ground::Xfs, 4096},
         // ... a longer output takes the room it grows by, and a sparse older file that of its holes.
         {"XFS without reflink, too little room to grow", Trouble::None, false, 2, 2 << 20, 4 << 20, false,
-         "not enough free space to be sure of the copy: 2,084 KiB needed, * KiB free", nullptr, Ground::Xfs, 1024},
+         "not enough free space to be sure of the copy: 2,084 KiB needed, {free} KiB free", nullptr, Ground::Xfs, 1024},
         {"XFS without reflink, a sparse older file", Trouble::None, false, 2, 4 << 20, 4 << 20, false,
-         "not enough free space to be sure of the copy: 2,084 KiB needed, * KiB free",
-         [](const std::string& path) {
-             const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-             const int punch = FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE;
-             const bool punched = fd >= 0 && fallocate(fd, punch, 1 << 20, 2 << 20) == 0;
-             return (fd >= 0 ? close(fd) == 0 : false) && punched;
-         },
-         Ground::Xfs, 1024},
+         "not enough free space to be sure of the copy: 2,084 KiB needed, {free} KiB free",
+         [](const std::string& path) { return PunchHole(path, 1 << 20, 2 << 20); }, Ground::Xfs, 1024},
+        // A sparse older file on a nearly full ext4: refused before a block is taken, with the free space there
+        // was as an ordinary user counts it ...
+        {"ext4, a sparse older file", Trouble::None, true, 2, (8 << 20) + 100, 8 << 20, false,
+         "not enough free space to be sure of the copy: 6,184 KiB needed, {free} KiB free", HolesBetweenData,
+         Ground::Ext4, 2048},
+        // ... and a reservation that runs out part way (another program took the room meanwhile) gives back every
+        // block it took: ext4 keeps the holes it filled before it ran out.
+        {"ext4, a sparse older file, the room taken during the reservation", Trouble::RunsOutWhileReserving, true, 2,
+         (8 << 20) + 100, 8 << 20, false,
+         "not enough free space to be sure of the copy: 6,184 KiB needed, {free} KiB free", HolesBetweenData,
+         Ground::Ext4},
         // A full btrfs: the finished data's blocks are shared with the older file (its short tail copied) ...
         {"full btrfs", Trouble::None, false, 2, 60 << 20, (40 << 20) + 100, false, "", nullptr, Ground::Btrfs, 0},
         // A longer one ending in a part block: shared up to the older file's end and past it.
@@ -1070,7 +1122,8 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
         ASSERT_EQ(lchown(path.c_str(), owner, c.asNobody ? kNoGroup : kKeep), 0);
         if (c.prepare && !c.prepare(path)) {
-            notHere += std::string("\n") + c.name + ": the file system refused the attribute (" + strerror(errno) + ")";
+            notHere += std::string("\n") + c.name +
+                       ": needs the file system to keep the attribute, and it refused: " + strerror(errno);
             continue;
         }
         const std::string second = folder + "/second";
@@ -1101,108 +1154,120 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         }
 
         Outcome out;
-        if (c.trouble == Trouble::Killed) {
-            out = KillDuringTheCopy(path, second, bytes);
-        } else {
-            int status = 0;
-            const std::string text = InChild(
-                c.asNobody,
-                [&](int fd) {
-                    if (c.trouble == Trouble::ModesRefused &&
-                        !RefuseSystemCalls({SYS_fchmod, SYS_fchmodat, SYS_fchmodat2}, EPERM))
-                        return 98;
-                    if (c.trouble == Trouble::FullDiskNoFallocate && !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
-                        return 98;
-                    if (c.trouble == Trouble::FreedRightBefore &&
-                        !FreeRightBefore(folder, static_cast<std::uint64_t>(c.freeKiB) << 10, c.newSize + (4 << 20)))
-                        return 6;
-                    CRunOutput first, next;
-                    if (!first.Create(path) || !WriteAll(first, bytes) || !first.Close())
-                        return 2;
-                    if (c.secondOutput &&
-                        (!next.Create(path2) || !WriteAll(next, Pattern(c.oldSize / 2, 'm')) || !next.Close()))
-                        return 3;
-                    if (c.freeKiB >= 0 && c.trouble != Trouble::FreedRightBefore &&
-                        !LeaveFree(folder, static_cast<std::uint64_t>(c.freeKiB) << 10))
-                        return 6;
-                    const bool xfs =
-                        c.trouble == Trouble::AssumedXfsNoReflink || c.trouble == Trouble::AssumedXfsCloneRefused;
-                    const bool assumed = xfs || c.trouble == Trouble::AssumedCopyOnWrite ||
-                                         c.trouble == Trouble::AssumedCopyOnWriteNoFallocate;
-                    if (assumed)
-                        tessarin::sys::SetAssumedFileSystemType(xfs ? XFS_SUPER_MAGIC : BTRFS_SUPER_MAGIC);
-                    if ((c.trouble == Trouble::NoFallocate || c.trouble == Trouble::AssumedCopyOnWriteNoFallocate) &&
-                        !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
-                        return 98;
-                    if ((assumed || c.trouble == Trouble::NoClone || c.trouble == Trouble::FreedRightBefore) &&
-                        !RefuseSystemCalls({SYS_ioctl},
-                                           c.trouble == Trouble::AssumedXfsCloneRefused ? EINVAL : EOPNOTSUPP))
-                        return 98;
-                    if (c.trouble == Trouble::KilledAfterReserving &&
-                        !RefuseSystemCalls({SYS_pread64}, 0, SECCOMP_RET_KILL_PROCESS))
-                        return 98;
-                    if (c.trouble == Trouble::FullDisk || c.trouble == Trouble::FullDiskNoFallocate) {
-                        const rlim_t size = (c.oldSize + c.newSize) / 2;
-                        const rlimit limit{size, size};
-                        signal(SIGXFSZ, SIG_IGN);
-                        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                            return 4;
-                    }
-                    if (c.trouble == Trouble::Swapped && (link(victim.c_str(), (path + ".swap").c_str()) != 0 ||
-                                                          rename((path + ".swap").c_str(), path.c_str()) != 0))
-                        return 5;
-                    // The wait, bounded short here (it would fail at the bound where a cancel or a release is
-                    // ignored), shown once, with the output's name.
-                    tessarin::sys::Event cancel;
-                    std::optional<tessarin::sys::LockWaitScope> waiting;
-                    int waits = 0;
-                    if (IsLocked(c.trouble)) {
-                        tessarin::sys::SetLockWaitBound(c.trouble == Trouble::LockedPastTheBound
-                                                            ? std::chrono::milliseconds(200)
-                                                            : std::chrono::milliseconds(10000));
-                        waiting.emplace(
-                            &cancel,
-                            [&](const std::string& shown, bool begins) {
-                                waits += begins && shown == path;
-                                if (begins && c.trouble == Trouble::LockedThenCanceled)
-                                    cancel.Set();
-                                if (begins && c.trouble == Trouble::LockedThenReleased)
-                                    holder->Release();
-                            },
-                            c.trouble != Trouble::LockedNotWaitedFor);
-                    }
-                    CRunOutput* failed = CommitInOrder({&first, c.secondOutput ? &next : nullptr});
-                    if (IsLocked(c.trouble) && waits != (c.trouble == Trouble::LockedNotWaitedFor ? 0 : 1)) {
-                        Send(fd, "the wait was shown " + std::to_string(waits) + " times");
-                        return 7;
-                    }
-                    if (c.trouble == Trouble::LockedThenCanceled && !(failed && failed->Canceled())) {
-                        Send(fd, "the commit does not say it was cancelled");
-                        return 8;
-                    }
-                    Send(fd, std::string(1, failed ? '0' : '1') + (failed ? failed->ErrorText() : ""));
-                    return 0;
-                },
-                &status);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
-                notHere += std::string("\n") + c.name + ": system call filters are refused here";
-                continue;
-            }
-            if (c.trouble == Trouble::KilledAfterReserving) {
-                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status << text;
-            } else {
-                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) << status << text;
-                out.committed = text[0] == '1';
-                out.error = text.substr(1);
-            }
-            out.created = true;
+        std::uint64_t freeBefore = 0;
+        int status = 0;
+        const std::string text = InChild(
+            c.asNobody,
+            [&](int fd) {
+                if (c.trouble == Trouble::ModesRefused &&
+                    !RefuseSystemCalls({SYS_fchmod, SYS_fchmodat, SYS_fchmodat2}, EPERM))
+                    return 98;
+                if (c.trouble == Trouble::FullDiskNoFallocate && !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
+                    return 98;
+                if (c.trouble == Trouble::FreedRightBefore &&
+                    !FreeRightBefore(folder, static_cast<std::uint64_t>(c.freeKiB) << 10, c.newSize + (4 << 20)))
+                    return 6;
+                CRunOutput first, next;
+                if (!first.Create(path) || !WriteAll(first, bytes) || !first.Close())
+                    return 2;
+                if (c.secondOutput &&
+                    (!next.Create(path2) || !WriteAll(next, Pattern(c.oldSize / 2, 'm')) || !next.Close()))
+                    return 3;
+                if (c.freeKiB >= 0 && c.trouble != Trouble::FreedRightBefore &&
+                    !LeaveFree(folder, static_cast<std::uint64_t>(c.freeKiB) << 10))
+                    return 6;
+                const bool xfs =
+                    c.trouble == Trouble::AssumedXfsNoReflink || c.trouble == Trouble::AssumedXfsCloneRefused;
+                const bool assumed = xfs || c.trouble == Trouble::AssumedCopyOnWrite ||
+                                     c.trouble == Trouble::AssumedCopyOnWriteNoFallocate;
+                if (assumed)
+                    tessarin::sys::SetAssumedFileSystemType(xfs ? XFS_SUPER_MAGIC : BTRFS_SUPER_MAGIC);
+                if ((c.trouble == Trouble::NoFallocate || c.trouble == Trouble::AssumedCopyOnWriteNoFallocate) &&
+                    !RefuseSystemCalls({SYS_fallocate}, EOPNOTSUPP))
+                    return 98;
+                if ((assumed || c.trouble == Trouble::NoClone || c.trouble == Trouble::FreedRightBefore) &&
+                    !RefuseSystemCalls({SYS_ioctl}, c.trouble == Trouble::AssumedXfsCloneRefused ? EINVAL : EOPNOTSUPP))
+                    return 98;
+                if (c.trouble == Trouble::KilledAfterReserving &&
+                    !RefuseSystemCalls({SYS_pread64}, 0, SECCOMP_RET_KILL_PROCESS))
+                    return 98;
+                if (c.trouble == Trouble::RunsOutWhileReserving &&
+                    !CatchCall(SYS_fallocate, 2, 5 << 20, SECCOMP_RET_ERRNO | ENOSPC))
+                    return 98;
+                if (c.trouble == Trouble::Killed && !CatchCall(SYS_pwrite64, 3, kCopyPiece, SECCOMP_RET_KILL_PROCESS))
+                    return 98;
+                if (c.trouble == Trouble::FullDisk || c.trouble == Trouble::FullDiskNoFallocate) {
+                    const rlim_t size = (c.oldSize + c.newSize) / 2;
+                    const rlimit limit{size, size};
+                    signal(SIGXFSZ, SIG_IGN);
+                    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                        return 4;
+                }
+                if (c.trouble == Trouble::Swapped && (link(victim.c_str(), (path + ".swap").c_str()) != 0 ||
+                                                      rename((path + ".swap").c_str(), path.c_str()) != 0))
+                    return 5;
+                // The wait, bounded short here (it would fail at the bound where a cancel or a release is
+                // ignored), shown once, with the output's name.
+                tessarin::sys::Event cancel;
+                std::optional<tessarin::sys::LockWaitScope> waiting;
+                int waits = 0;
+                if (IsLocked(c.trouble)) {
+                    tessarin::sys::SetLockWaitBound(c.trouble == Trouble::LockedPastTheBound
+                                                        ? std::chrono::milliseconds(200)
+                                                        : std::chrono::milliseconds(10000));
+                    waiting.emplace(
+                        &cancel,
+                        [&](const std::string& shown, bool begins) {
+                            waits += begins && shown == path;
+                            if (begins && c.trouble == Trouble::LockedThenCanceled)
+                                cancel.Set();
+                            if (begins && c.trouble == Trouble::LockedThenReleased)
+                                holder->Release();
+                        },
+                        c.trouble != Trouble::LockedNotWaitedFor);
+                }
+                // Measured where the case's file system is its own: a shared one changes with other tests.
+                const std::uint64_t free = c.ground != Ground::Folder ? FreeOnDisk(folder) : 0;
+                CRunOutput* failed = CommitInOrder({&first, c.secondOutput ? &next : nullptr});
+                if (IsLocked(c.trouble) && waits != (c.trouble == Trouble::LockedNotWaitedFor ? 0 : 1)) {
+                    Send(fd, "the wait was shown " + std::to_string(waits) + " times");
+                    return 7;
+                }
+                if (c.trouble == Trouble::LockedThenCanceled && !(failed && failed->Canceled())) {
+                    Send(fd, "the commit does not say it was cancelled");
+                    return 8;
+                }
+                Send(fd, std::string(1, failed ? '0' : '1') + std::to_string(free) + "\n" +
+                             (failed ? failed->ErrorText() : ""));
+                return 0;
+            },
+            &status);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
+            notHere += std::string("\n") + c.name + ": needs system call filters (seccomp), refused here";
+            continue;
         }
+        if (c.trouble == Trouble::Killed || c.trouble == Trouble::KilledAfterReserving) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status << text;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) << status << text;
+            out.committed = text[0] == '1';
+            const std::size_t cut = text.find('\n');
+            ASSERT_NE(cut, std::string::npos) << text;
+            freeBefore = std::stoull(text.substr(1, cut - 1));
+            out.error = text.substr(cut + 1);
+        }
+        out.created = true;
 
         const std::string kept = KeptNameIn(folder, "out.b64");
         if (c.trouble == Trouble::Killed) {
-            ASSERT_EQ(out.error, "");
             EXPECT_FALSE(kept.empty()) << "the new output, whole under a name of its own";
             EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
+            // The kill landed inside the copy: the older file holds the first MiB of the new output, then its own.
+            const std::string now = ReadWhole(second);
+            EXPECT_TRUE(now.size() == before.node.bytes.size() &&
+                        now.compare(0, kCopyPiece, bytes, 0, kCopyPiece) == 0 &&
+                        now.compare(kCopyPiece, std::string::npos, before.node.bytes, kCopyPiece) == 0)
+                << "the older file is not half written";
             EXPECT_EQ(CountEntries(folder), entries + 1);
         } else if (c.trouble == Trouble::KilledAfterReserving) {
             EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
@@ -1217,9 +1282,17 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
             EXPECT_EQ(CountEntries(folder), entries) << "nothing kept beside the output";
         } else if (*c.reason) {
             EXPECT_FALSE(out.committed);
-            EXPECT_TRUE(Matches(out.error, "Error writing file " + path + ": " + c.reason +
+            std::string reason = c.reason;
+            if (const std::size_t at = reason.find("{free}"); at != std::string::npos)
+                reason.replace(at, 6, KiBFigure(freeBefore));
+            EXPECT_TRUE(Matches(out.error, "Error writing file " + path + ": " + reason +
                                                "; the older file is unchanged; the finished data is in " + kept))
                 << out.error;
+            // A refused reservation gives back what it took (btrfs's free figure is an estimate).
+            EXPECT_EQ(Look(second).st.st_blocks, before.node.st.st_blocks) << "the older file's allocation";
+            if (c.ground != Ground::Folder && c.ground != Ground::Btrfs) {
+                EXPECT_EQ(KiBFigure(FreeOnDisk(folder)), KiBFigure(freeBefore)) << "the free space";
+            }
             EXPECT_TRUE(ReadWhole(kept) == bytes) << "the kept output is not the new one";
             ExpectUnchanged(c.trouble == Trouble::Swapped ? victimBefore : before,
                             c.trouble == Trouble::Swapped ? victim : path);
@@ -1248,7 +1321,7 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
     }
     // Said only when all that ran passed: a skip never hides a failure.
     if (!notHere.empty() && !HasFailure())
-        GTEST_SKIP() << "not run here:" << notHere;
+        GTEST_SKIP() << "not run here, for want of what each case needs:" << notHere;
 }
 
 } // namespace
