@@ -177,7 +177,12 @@ TEST_P(ProgramEndDuringACopy, WaitsUntilTheCopyIsOnTheDisk)
 
 INSTANTIATE_TEST_SUITE_P(Ends, ProgramEndDuringACopy,
                          ::testing::Values(EndCase{"WaitForThreadsThenExit",
-                                                   [] { std::_Exit(WaitForThreads(50) ? 0 : 1); }},
+                                                   [] {
+                                                       // As the program's main: the worker may still be on its way
+                                                       // out once the copy is done.
+                                                       (void)WaitForThreads(50);
+                                                       std::_Exit(0);
+                                                   }},
                                            EndCase{"ExitMeanwhile", [] { std::exit(0); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
