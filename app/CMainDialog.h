@@ -76,8 +76,9 @@ public:
     /**
      * The program is asked to end (a quit signal, the desktop session's end; GUI thread). A running command is
      * cancelled and waited for a short time, then the window closes as its close button does, saving the settings
-     * and histories, also when a worker is still inside a long step. A second request stops the wait. From here on a
-     * failed save is written to stderr: no one may be there to answer a box.
+     * and histories, also when a worker is still inside a long step (a copy over an older file that has begun is
+     * not stopped: the program's end waits for it). A second request stops the wait. From here on a failed save is
+     * written to stderr: no one may be there to answer a box.
      */
     void EndProgram();
     /** The wait for the cancelled commands at EndProgram, in milliseconds (3000 by default); for tests. */

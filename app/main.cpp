@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program start: the desktop session, the crash hook (and the report of an earlier crash), then the main window, which
-// a quit signal or the session's end closes as its close button does.
+// a quit signal or the session's end closes as its close button does; the end waits for a copy over an older file.
 #include "app/CApplicationDialog.h"
 #include "framework/CFileVersionInfo.h"
 #include "framework/ui/CrashReportUi.h"
@@ -72,7 +72,9 @@ int main(int argc, char** argv)
         dialog.ShowModal(nullptr, IDD_MAIN, IDI_PROGRAM);
     }
     // A page that ended while its worker ran has cancelled it; with the GUI gone, the worker's calls return at
-    // once. One that is still inside a long engine step must not run on while the program's statics go.
+    // once. One that is still inside a long engine step must not run on while the program's statics go; one inside
+    // a copy over an older file is waited for until the copy is on the disk, however long (a quit signal now is
+    // dropped), so that the file is never left half new, half old.
     const bool workersEnded = tessarin::sys::WaitForThreads(1000);
     tessarin::sys::UninstallCrashHook();
     if (!workersEnded) {

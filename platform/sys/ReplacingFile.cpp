@@ -5,6 +5,7 @@
 #include "platform/sys/File.h"
 #include "platform/sys/IoBlock.h"
 #include "platform/sys/SystemError.h"
+#include "platform/sys/Thread.h"
 #include "platform/sys/detail/CopyRoom.h"
 #include "platform/sys/detail/FileAttributes.h"
 #include "platform/sys/detail/FreshNames.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -332,8 +334,14 @@ namespace {
 
 std::atomic<long long> g_lockWaitBoundMs{30000};
 thread_local LockWaitScope* t_lockWait = nullptr;
+std::function<void(std::uint64_t)> g_copyPace;
 
 } // namespace
+
+void SetCopyPaceForTests(std::function<void(std::uint64_t written)> pace)
+{
+    g_copyPace = std::move(pace);
+}
 
 void SetLockWaitBound(std::chrono::milliseconds bound)
 {
@@ -487,19 +495,26 @@ bool ReplacingFile::CopyInPlace()
     // The room check can take a while on a copy-on-write file system: a cancel during it still writes nothing.
     if (canceled())
         return stop();
+    // From the first byte over the older file until the copy is on the disk and the kept name gone, the program's
+    // end waits for the copy, however long it takes: a cut there would leave the file half new, half old.
+    std::optional<UncutStep> uncut(std::in_place, "the copy over " + m_path);
     off_t at = 0;
     const int cloneError = CloneData(m_fd, target, data.st_size, st.st_size, fsBlock, at);
     if (cloneError != 0 && !CannotClone(cloneError))
         return fail(SystemErrorText(cloneError), true);
     if (cloneError != 0) {
+        uncut.reset(); // nothing was changed: the reservation may still be cut
         // A clone of less than a block is not tried: it tells nothing of the file system.
         const bool copyOnWrite = IsCopyOnWrite(type, at > 0 ? cloneError : 0);
         at = 0;
         // A full disk shows here, before the older file is touched.
         if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, copyOnWrite); !refused.empty())
             return fail(refused, false);
+        uncut.emplace("the copy over " + m_path);
         if (canceled())
             return stop();
+    } else if (g_copyPace) {
+        g_copyPace(static_cast<std::uint64_t>(at));
     }
     // Over the old data first, then cut to the new length: the file is never empty on the way.
     while (at < data.st_size) {
@@ -512,6 +527,8 @@ bool ReplacingFile::CopyInPlace()
         if (!WriteFileAt(target, static_cast<std::uint64_t>(at), block.data(), static_cast<std::uint64_t>(n), &written))
             return fail(SystemErrorText(errno), true);
         at += n;
+        if (g_copyPace)
+            g_copyPace(static_cast<std::uint64_t>(at));
     }
     if (ftruncate(target, data.st_size) != 0 || fsync(target) != 0)
         return fail(SystemErrorText(errno), true);

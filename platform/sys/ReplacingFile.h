@@ -6,12 +6,14 @@
 // new file can keep the old one's owner, group, mode, links, access list and extended attributes; otherwise the
 // finished data is copied over the existing file in place (its blocks shared where the file system can, else with
 // the space for it reserved first), one copy at a time per file and, until the copy is on the disk, the finished
-// data under a visible name beside it. A copy waits for another program's lock on the file for a bound only, and
-// ends at once on its thread's cancel (LockWaitScope). A link the user owns, outside a shared
+// data under a visible name beside it. Once its first byte has gone over the older file the copy is not cut: the
+// program's end waits for it however long it takes (UncutStep). A copy waits for another program's lock on the file
+// for a bound only, and ends at once on its thread's cancel (LockWaitScope). A link the user owns, outside a shared
 // sticky folder, is followed; any other link is replaced, never followed.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,13 @@ std::string TemporaryNameBeside(const std::string& path);
  * choice made for a copy-on-write one can be seen where none can be mounted.
  */
 void SetAssumedFileSystemType(unsigned long type);
+
+/**
+ * For tests: called on the copy's thread each time a copy in place has put more of the new data over the older file
+ * (a block written, or the whole cloned), with the bytes put so far, so that a test can act in the copy's middle or
+ * make it slow. Set while no copy runs; empty: none.
+ */
+void SetCopyPaceForTests(std::function<void(std::uint64_t written)> pace);
 
 class Event;
 

@@ -2,6 +2,7 @@
 #include "platform/ui/QuitRequests.h"
 
 #include "platform/sys/SystemError.h"
+#include "platform/sys/Thread.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -94,9 +95,12 @@ QuitRequests::~QuitRequests()
 {
     Bridge& bridge = *m_bridge;
     QObject::disconnect(bridge.sessionEnd);
-    for (int i = 0; i < bridge.installed; ++i)
-        sigaction(kQuitSignals[i], &bridge.previous[i], nullptr);
     g_writeEnd = -1;
+    // The program's end waits for its threads, one of them perhaps inside a copy over an older file that must not be
+    // cut: a request from now on is dropped by the handler, which stays.
+    if (!tessarin::sys::ThreadsRunning())
+        for (int i = 0; i < bridge.installed; ++i)
+            sigaction(kQuitSignals[i], &bridge.previous[i], nullptr);
     bridge.notifier.reset();
     for (int fd : bridge.pipe)
         if (fd >= 0)

@@ -16,7 +16,10 @@ class QuitRequests
 public:
     /** GUI thread, after the QApplication exists. */
     explicit QuitRequests(std::function<void()> onQuit);
-    /** Puts the signals' earlier handlers back. */
+    /**
+     * Puts the signals' earlier handlers back; while a thread of the program still runs (its end waits for it), a
+     * request is dropped instead, for good.
+     */
     ~QuitRequests();
     QuitRequests(const QuitRequests&) = delete;
     QuitRequests& operator=(const QuitRequests&) = delete;

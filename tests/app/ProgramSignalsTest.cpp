@@ -6,12 +6,14 @@
 #include "framework/ui/CWorkingPage.h"
 #include "platform/sys/FileSizeSignal.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/ReplacingFile.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/QuitRequests.h"
 #include "platform/ui/Shell.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
+#include "resources/pages/Base64PageIds.h"
 #include "tests/app/WindowWithPage.h"
 #include "tests/support/TempDir.h"
 
@@ -19,9 +21,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -326,6 +330,101 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"SecondHangupStopsTheWait", SIGHUP, 2, Running::LongStepWorker, 600000},
                       RunCase{"TermWhileTheFileDialogIsOpen", SIGTERM, 1, Running::FileDialog, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A quit signal while a run copies its output over an older file (hard-linked, so written in place, and longer):
+// Cancel stops the rest, the window closes, and the program ends only once the copy is on the disk, saying so on
+// stderr; a second signal meanwhile does not cut it either. The end is main's: the window's loop, then the wait for
+// the workers, then _Exit. The copy holds after its first block until the end has said that it waits.
+
+/** The whole Base64 of lines zero bytes, in the page's lines of 72 characters (54 bytes each). */
+std::string Base64OfZeros(int lines)
+{
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::string(72, 'A') + '\n';
+    return text;
+}
+
+constexpr int kLines = 40000; // nearly three of the copy's blocks
+
+void RunWindowUntilTheCopyIsCut(const std::string& input, const std::string& output, const std::string& errors)
+{
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    std::atomic<bool> paced{false};
+    tessarin::sys::SetCopyPaceForTests([&](std::uint64_t) {
+        if (paced.exchange(true))
+            return;
+        raise(SIGTERM);
+        const std::string said = "finishing the copy over " + output;
+        for (int i = 0; i < 2000 && ReadFileBytes(errors).find(said) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        raise(SIGTERM);
+    });
+    {
+        int argc = 1;
+        char name[] = "tessarin";
+        char* argv[] = {name, nullptr};
+        QApplication application(argc, argv);
+        tessarin::ui::Dispatcher::Install();
+        RegisterProgramResources();
+        CMainDialog::SetEndWaitForTests(100);
+        CApplicationDialog dialog;
+        dialog.AboutTab().SetAddresses({});
+        const tessarin::ui::QuitRequests quit([&dialog] { dialog.EndProgram(); });
+        QTimer::singleShot(0, [&] {
+            auto* tabs = dialog.GetDlgItemAs<QTabWidget>(IDC_TABS);
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == "Base64")
+                    tabs->setCurrentIndex(i);
+            QComboBox* type = dialog.GetDlgItemAs<QComboBox>(IDC_INPUT_TYPE);
+            type->setCurrentIndex(0);
+            emit type->activated(0);
+            QLineEdit* edit = dialog.GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit();
+            edit->setText(QString::fromStdString(input));
+            emit edit->textEdited(edit->text());
+            CBase64Tab& page = dialog.Base64Tab();
+            page.GetDlgItemAs<QAbstractButton>(IDC_BASE64_OUTPUT_FILE)->click();
+            page.GetDlgItemAs<QComboBox>(IDC_BASE64_OUTPUT)->setEditText(QString::fromStdString(output));
+            page.GetDlgItemAs<QAbstractButton>(IDC_BASE64_ENCODE)->click();
+        });
+        dialog.ShowModal(nullptr, IDD_MAIN, IDI_PROGRAM);
+    }
+    (void)tessarin::sys::WaitForThreads(1000);
+    std::fflush(nullptr);
+    std::_Exit(paced ? 0 : kWorkerNotStarted);
+}
+
+TEST(WindowOnASignalDuringACopy, EndsOnlyOnceTheCopyOverTheOlderFileIsOnTheDisk)
+{
+    TempDir config, data;
+    const std::string input = data.Write("zeros", std::string(54 * kLines, '\0'));
+    const std::string output = data.Write("out.b64", std::string(4000000, 'o'));
+    ASSERT_EQ(link(output.c_str(), data.File("second").c_str()), 0);
+    const std::string errors = config.File("stderr");
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DefaultQuitSignals();
+        RunWindowUntilTheCopyIsCut(input, output, errors);
+    }
+    bool hung = false;
+    const int status = WaitForChild(child, hung);
+    unsetenv("XDG_CONFIG_HOME");
+
+    ASSERT_TRUE(!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status, hung);
+    const std::string expected = Base64OfZeros(kLines);
+    EXPECT_TRUE(ReadFileBytes(output) == expected) << "the older file is half new, half old";
+    EXPECT_TRUE(ReadFileBytes(data.File("second")) == expected);
+    EXPECT_EQ(data.EntryCount(), 3) << "something is left beside the output";
+    EXPECT_NE(ReadFileBytes(errors).find("tessarin: finishing the copy over " + output + " before ending\n"),
+              std::string::npos)
+        << ReadFileBytes(errors);
+}
 
 // A program the program starts.
 

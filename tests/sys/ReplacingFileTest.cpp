@@ -3,13 +3,20 @@
 
 #include "platform/sys/Arena.h"
 #include "platform/sys/Event.h"
+#include "platform/sys/Thread.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tessarin::sys;
 using tessarin::test::ReadFileBytes;
@@ -104,6 +111,80 @@ TEST(ReplacingFile, MissingFolderIsReported)
     EXPECT_FALSE(file.Write("x"));
     EXPECT_FALSE(file.Commit());
 }
+
+// The program ends while a copy over an older (hard-linked, longer) file is in its middle: the end waits for it,
+// saying so on stderr, and leaves the whole new data through both names and nothing beside them. The copy holds
+// after its first block until the end has said that it waits.
+struct EndCase
+{
+    const char* name;
+    std::function<void()> end; // in the child, once the copy is under way
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramEndDuringACopy : public ::testing::TestWithParam<EndCase>
+{};
+
+TEST_P(ProgramEndDuringACopy, WaitsUntilTheCopyIsOnTheDisk)
+{
+    TempDir dir;
+    const std::string output = dir.Write("out", std::string(3u << 20, 'o'));
+    ASSERT_EQ(link(output.c_str(), dir.File("second").c_str()), 0);
+    const std::string errors = dir.File("stderr"); // beside the output: an entry the test expects
+    const std::string data(5u << 19, 'n');         // two and a half copy blocks
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        Event inCopy;
+        SetCopyPaceForTests([&](std::uint64_t) {
+            if (inCopy.IsSet())
+                return;
+            inCopy.Set();
+            const std::string said = "finishing the copy over " + output;
+            for (int i = 0; i < 2000 && ReadFileBytes(errors).find(said) == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        if (!StartThread([&] {
+                ReplacingFile file;
+                if (!file.Open(output) || !file.Write(data) || !file.Commit())
+                    std::_Exit(3);
+            }))
+            std::_Exit(2);
+        inCopy.Wait();
+        GetParam().end();
+        std::_Exit(4);
+    }
+    int status = 0;
+    for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) != child; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the child did not end";
+    }
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(ReadFileBytes(output) == data) << "the older file is half new, half old";
+    EXPECT_EQ(dir.EntryCount(), 3) << "the kept copy is left beside the output";
+    EXPECT_EQ(ReadFileBytes(errors), "tessarin: finishing the copy over " + output + " before ending\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramEndDuringACopy,
+                         ::testing::Values(EndCase{"WaitForThreadsThenExit",
+                                                   [] {
+                                                       // As the program's main: the worker may still be on its way
+                                                       // out once the copy is done.
+                                                       (void)WaitForThreads(50);
+                                                       std::_Exit(0);
+                                                   }},
+                                           EndCase{"ExitMeanwhile", [] { std::exit(0); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Event, ManualAndAutoReset)
 {
