@@ -52,39 +52,53 @@ bool LookUp(const std::string& path)
     return Exists(path);
 }
 
-bool HasName(const std::vector<std::string>& sorted, const std::string& name)
-{
-    return std::binary_search(sorted.begin(), sorted.end(), name);
-}
-
-bool HasNameStartingWith(const std::vector<std::string>& sorted, const std::string& prefix)
-{
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix);
-    return it != sorted.end() && it->compare(0, prefix.size(), prefix) == 0;
-}
-
 bool HoldsSemicolon(std::string_view name)
 {
     return name.find(';') != std::string_view::npos;
 }
+
+// What the joins know of one folder: its names holding ';' (sorted), or, for a folder that can be searched but not
+// read, nothing, so that each joined path in it is asked for.
+struct KnownNames
+{
+    bool read = true;
+    std::vector<std::string> names;
+
+    bool MayHold(const std::string& name) const
+    {
+        return !read || std::binary_search(names.begin(), names.end(), name);
+    }
+
+    bool MayHoldStartingWith(const std::string& prefix) const
+    {
+        if (!read)
+            return true;
+        const auto it = std::lower_bound(names.begin(), names.end(), prefix);
+        return it != names.end() && it->compare(0, prefix.size(), prefix) == 0;
+    }
+};
 
 // The names holding ';' in the folders a ';' list reaches, each folder read once: a piece is joined with the
 // pieces after it only along names that exist, so a long list never tries every following run of pieces.
 class FolderNames
 {
 public:
-    const std::vector<std::string>& Of(const std::string& folder)
+    const KnownNames& Of(const std::string& folder)
     {
         auto [it, added] = m_names.try_emplace(folder);
         if (added) {
             g_listLookups.fetch_add(1, std::memory_order_relaxed);
-            tessarin::sys::ListDirectoryNames(folder, HoldsSemicolon, it->second);
+            // A folder that is not there holds nothing; one that is there but cannot be read is asked path by path.
+            if (!tessarin::sys::ListDirectoryNames(folder, HoldsSemicolon, it->second.names)) {
+                g_listLookups.fetch_add(1, std::memory_order_relaxed);
+                it->second.read = !tessarin::sys::IsDirectory(folder.empty() ? "." : folder);
+            }
         }
         return it->second;
     }
 
 private:
-    std::unordered_map<std::string, std::vector<std::string>> m_names;
+    std::unordered_map<std::string, KnownNames> m_names;
 };
 
 // The last piece that pieces[first] (a path that names nothing) joins with, the fewest that together name an
@@ -97,7 +111,7 @@ size_t JoinedLast(const std::vector<std::string>& pieces, size_t first, FolderNa
     std::string name = joined.substr(folder.size());
     for (size_t j = first + 1; j < pieces.size(); ++j) {
         // No path is longer than the system allows, which bounds the joins tried.
-        if (joined.size() > tessarin::sys::kMaxPathLength || !HasNameStartingWith(names.Of(folder), name + ';'))
+        if (joined.size() > tessarin::sys::kMaxPathLength || !names.Of(folder).MayHoldStartingWith(name + ';'))
             return first;
         const std::string& piece = pieces[j];
         joined += ';' + piece;
@@ -108,13 +122,13 @@ size_t JoinedLast(const std::vector<std::string>& pieces, size_t first, FolderNa
             if (slash == std::string::npos)
                 break;
             // A '/' ends the name: one holding ';' must be one of its folder's.
-            if (HoldsSemicolon(name) && !HasName(names.Of(folder), name))
+            if (HoldsSemicolon(name) && !names.Of(folder).MayHold(name))
                 return first;
             folder += name + '/';
             name.clear();
             start = slash + 1;
         }
-        if ((!HoldsSemicolon(name) || HasName(names.Of(folder), name)) && LookUp(joined))
+        if ((!HoldsSemicolon(name) || names.Of(folder).MayHold(name)) && LookUp(joined))
             return j;
     }
     return first;

@@ -5,6 +5,7 @@
 #include "app/ITabHost.h"
 #include "data/IDataProvider.h"
 #include "platform/sys/Event.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +230,15 @@ struct SemicolonCase
     std::vector<std::string> items; // of the list; for one path, its bytes ("" for a folder)
 };
 
+// The text with each '@' replaced by the folder's path.
+std::string ExpandAt(const std::string& text, const TempDir& dir)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? dir.Path() : std::string(1, c);
+    return out;
+}
+
 void PrintTo(const SemicolonCase& c, std::ostream* os)
 {
     *os << c.name;
@@ -245,13 +256,7 @@ protected:
         m_dir.Write("dir;x/in.bin", "in");
     }
 
-    std::string Expand(const std::string& text) const
-    {
-        std::string out;
-        for (char c : text)
-            out += c == '@' ? m_dir.Path() : std::string(1, c);
-        return out;
-    }
+    std::string Expand(const std::string& text) const { return ExpandAt(text, m_dir); }
 
     TempDir m_dir;
 };
@@ -296,10 +301,71 @@ INSTANTIATE_TEST_SUITE_P(
         SemicolonCase{"TrailingSemicolon", "@/a.bin;", true, {"@/a.bin", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In a folder that can be searched but not read (mode 0111) no name can be listed: the joins there ask for each
+// joined path, with the same outcome as where the names are read. As an ordinary user, whom the mode binds.
+struct UnreadableFolderCase
+{
+    const char* name;
+    std::string text;
+    std::vector<std::string> paths;
+};
+
+void PrintTo(const UnreadableFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnreadableFolderTable : public ::testing::TestWithParam<UnreadableFolderCase>
+{
+protected:
+    UnreadableFolderTable()
+    {
+        std::filesystem::create_directories(m_dir.File("xo/s;t"));
+        for (const char* name : {"c", "xo/p;q", "xo/p;q;r", "xo/s;t/in", "xo/s;t/u;v"})
+            m_dir.Write(name, "1");
+        chmod(m_dir.Path().c_str(), 0755);
+        chmod(m_dir.File("xo").c_str(), 0111);
+    }
+    ~UnreadableFolderTable() override { chmod(m_dir.File("xo").c_str(), 0755); }
+
+    std::string Expand(const std::string& text) const { return ExpandAt(text, m_dir); }
+
+    TempDir m_dir;
+};
+
+TEST_P(UnreadableFolderTable, JoinsAsWhereTheNamesAreRead)
+{
+    const UnreadableFolderCase& c = GetParam();
+    const std::string text = Expand(c.text);
+    const tessarin::test::OrdinaryUserRun run = tessarin::test::RunAsOrdinaryUser([&](int fd) {
+        std::string lines;
+        for (const std::string& path : FileListPaths(text))
+            lines += path + '\n';
+        return write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) ? 0 : 1;
+    });
+    if (!run.asOrdinaryUser)
+        GTEST_SKIP() << "needs a child process that can become an ordinary user (uid 65534); it could not";
+    ASSERT_TRUE(run.exitedZero) << run.text;
+    std::string expected;
+    for (const std::string& path : c.paths)
+        expected += Expand(path) + '\n';
+    EXPECT_EQ(run.text, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableFolderTable,
+    ::testing::Values(UnreadableFolderCase{"JoinsANameThere", "@/xo/p;q;@/c", {"@/xo/p;q", "@/c"}},
+                      UnreadableFolderCase{"FewestPiecesWin", "@/xo/p;q;r;@/c", {"@/xo/p;q", "r", "@/c"}},
+                      UnreadableFolderCase{"NothingToJoin", "@/xo/p;zz;@/c", {"@/xo/p", "zz", "@/c"}},
+                      UnreadableFolderCase{"ThroughAFolderThere", "@/c;@/xo/s;t/in", {"@/c", "@/xo/s;t/in"}},
+                      UnreadableFolderCase{
+                          "InAReadableFolderBelow", "@/c;@/xo/s;t/u;v;@/c", {"@/c", "@/xo/s;t/u;v", "@/c"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A long ';' list costs a few file-system look-ups per piece, not one for every run of pieces after each piece
 // that names nothing: each folder is read once and pieces are joined only along names that exist there. 10,000
 // pieces, with names holding ';' (a file, a file inside such a folder, a pair of which the shorter wins) among
-// pieces that name nothing.
+// pieces that name nothing (in a folder that exists and in one that does not).
 TEST(InputSource, LongSemicolonListCostsLookUpsInProportionToItsPieces)
 {
     TempDir dir;
@@ -307,10 +373,10 @@ TEST(InputSource, LongSemicolonListCostsLookUpsInProportionToItsPieces)
     for (const char* name : {"a;b", "plain", "d;x/in;y", "p;q", "p;q;r"})
         dir.Write(name, "1");
     const std::string at = dir.Path() + "/";
-    const std::vector<std::string> groupPieces = {at + "a", "b",      at + "plain", at + "gone", at + "d", "x/in",
-                                                  "y",      at + "p", "q",          "r",         at + "a"};
-    const std::vector<std::string> groupPaths = {at + "a;b", at + "plain", at + "gone", at + "d;x/in;y",
-                                                 at + "p;q", "r",          at + "a"};
+    const std::vector<std::string> groupPieces = {at + "a", "b", at + "plain", at + "gone", at + "none/x", at + "d",
+                                                  "x/in",   "y", at + "p",     "q",         "r",           at + "a"};
+    const std::vector<std::string> groupPaths = {at + "a;b",      at + "plain", at + "gone", at + "none/x",
+                                                 at + "d;x/in;y", at + "p;q",   "r",         at + "a"};
     std::string text;
     std::vector<std::string> expected;
     size_t pieces = 0;

@@ -49,6 +49,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -628,12 +629,18 @@ TEST_F(MainWindow, AListIsSettledOncePerChange)
 }
 
 // A click that closes a path field's completion list also reaches what it was aimed at: the radio button is
-// checked at once, not after a second click.
+// checked, or the tab shown, at once, not after a second click.
 TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
 {
     auto dialog = Start();
     QApplication::setActiveWindow(dialog->GetWindow());
     auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    const auto tabIndex = [tabs](const char* title) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i).startsWith(title))
+                return i;
+        return -1;
+    };
     struct FieldCase
     {
         const char* tab;
@@ -641,7 +648,8 @@ TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
         int before; // a radio that enables the field
         CDialogBase* fieldOwner;
         int field;
-        int radio; // clicked while the list is open
+        int radio;              // clicked while the list is open, or
+        const char* otherTab{}; // the tab clicked instead
     };
     const FieldCase cases[] = {
         {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_SINGLE_FILE, &dialog->HashTab(), IDC_HASH_OUTPUT_FILE,
@@ -652,17 +660,17 @@ TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
          IDC_BASE64_OUTPUT_BUFFER},
         // The File(s) input above the pages, with a radio of the page below it.
         {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_FILES, dialog.get(), IDC_INPUT_TEXT, IDC_HASH_OUTPUT_LIST},
+        // Its list opens over the row of tabs.
+        {"Hash", &dialog->HashTab(), IDC_HASH_OUTPUT_FILES, dialog.get(), IDC_INPUT_TEXT, 0, "Cipher"},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + ", field " + std::to_string(c.field));
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i).startsWith(c.tab))
-                tabs->setCurrentIndex(i);
+        tabs->setCurrentIndex(tabIndex(c.tab));
         QCoreApplication::processEvents();
         auto* before = c.page->GetDlgItemAs<QAbstractButton>(c.before);
-        auto* radio = c.page->GetDlgItemAs<QAbstractButton>(c.radio);
+        auto* radio = c.otherTab ? nullptr : c.page->GetDlgItemAs<QAbstractButton>(c.radio);
         QWidget* field = c.fieldOwner->GetDlgItem(c.field);
-        ASSERT_TRUE(before && radio && field);
+        ASSERT_TRUE(before && (radio || c.otherTab) && field);
         QTest::mouseClick(before, Qt::LeftButton);
         ASSERT_TRUE(before->isChecked());
         ASSERT_TRUE(field->isEnabled());
@@ -686,11 +694,21 @@ TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
         // Through the window, as a real click comes: while the list is open, it takes the click first. On the
         // radio's mark: a wide radio takes no click on the blank beyond its text.
         QWidget* window = dialog->GetWindow();
-        const QPoint mark = radio->mapTo(window, QPoint(radio->height() / 2, radio->height() / 2));
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, mark);
-        EXPECT_FALSE(list->isVisible());
-        EXPECT_TRUE(radio->isChecked()) << "the click only closed the list";
-        EXPECT_FALSE(before->isChecked());
+        if (radio) {
+            const QPoint mark = radio->mapTo(window, QPoint(radio->height() / 2, radio->height() / 2));
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, mark);
+            EXPECT_FALSE(list->isVisible());
+            EXPECT_TRUE(radio->isChecked()) << "the click only closed the list";
+            EXPECT_FALSE(before->isChecked());
+        } else {
+            const int other = tabIndex(c.otherTab);
+            QTabBar* bar = tabs->tabBar();
+            const QPoint center = bar->mapTo(window, bar->tabRect(other).center());
+            ASSERT_FALSE(list->geometry().contains(window->mapToGlobal(center))) << "the tab lies under the list";
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, center);
+            EXPECT_FALSE(list->isVisible());
+            EXPECT_EQ(tabs->currentIndex(), other) << "the click only closed the list";
+        }
     }
     EXPECT_TRUE(dialog->CloseDefault());
 }
