@@ -779,6 +779,28 @@ TEST_F(MainWindow, APickedOrDroppedListLongerThanTheFieldIsUsedWhole)
     EXPECT_EQ(IniValue("InputFileHistory", "NbItems"), "0");
 }
 
+// A list in the File(s) history comes back whole: after another input type, and after a restart.
+TEST_F(MainWindow, AListInTheHistoryComesBackWhole)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back(m_data.Write("a-file-of-a-list-kept-in-the-history-" + std::to_string(i) + ".txt", "x"));
+    const std::string list = JoinedList(files);
+    ASSERT_GT(list.size(), 1024u);
+    auto dialog = Start();
+    DropOnInput(*dialog, files);
+    ChooseType(*dialog, 1);
+    ChooseType(*dialog, 0);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), list);
+    EXPECT_TRUE(FileListOf(*dialog) == files);
+    ASSERT_TRUE(dialog->CloseDefault());
+    dialog.reset();
+    dialog = Start();
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), list);
+    EXPECT_TRUE(FileListOf(*dialog) == files);
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
 // One change of a File(s) text asks the file system once, when typing pauses: the focus leaving the box then (a
 // click on another tab) reuses what was found instead of joining a long list's pieces again.
 TEST_F(MainWindow, AListIsSettledOncePerChange)
