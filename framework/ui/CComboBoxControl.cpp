@@ -6,8 +6,10 @@
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/Messages.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -38,25 +40,31 @@ std::string TooLongText(const char* what, qsizetype inserted, qsizetype total, i
 class TextLimitFilter : public QObject
 {
 public:
-    TextLimitFilter(QLineEdit* edit, int limit) : QObject(edit), m_edit(edit), m_limit(limit) {}
+    TextLimitFilter(QLineEdit* edit, int limit) : QObject(edit), m_edit(edit), m_limit(limit)
+    {
+        edit->installEventFilter(this);
+        // While the completion list is open, it takes the keys and hands them to the field past the field's filters.
+        if (QCompleter* completer = edit->completer()) {
+            m_list = completer->popup();
+            m_list->installEventFilter(this);
+        }
+    }
 
     void SetLimit(int limit) { m_limit = limit; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_edit || m_edit->isReadOnly())
+        if (m_edit->isReadOnly())
+            return false;
+        if (watched == m_list)
+            return event->type() == QEvent::KeyPress && m_list->isVisible() &&
+                   RefusesKey(*static_cast<QKeyEvent*>(event));
+        if (watched != m_edit)
             return false;
         switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste))
-                return !Allows(ClipboardLength(QClipboard::Clipboard), true, "pasted text");
-            const QString text = key->text();
-            const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
-                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-            return typed && !Allows(text.size(), true, "typed text");
-        }
+        case QEvent::KeyPress:
+            return RefusesKey(*static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonRelease: {
             // The selection's paste (X11): at the cursor, the selection kept.
             const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -84,6 +92,17 @@ protected:
 
 private:
     static qsizetype ClipboardLength(QClipboard::Mode mode) { return QGuiApplication::clipboard()->text(mode).size(); }
+
+    /** A paste or a typed character that the field cannot hold (the box said why). */
+    bool RefusesKey(const QKeyEvent& key) const
+    {
+        if (key.matches(QKeySequence::Paste))
+            return !Allows(ClipboardLength(QClipboard::Clipboard), true, "pasted text");
+        const QString text = key.text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        return typed && !Allows(text.size(), true, "typed text");
+    }
 
     /** Whether inserted characters may go in at the cursor (replacing the selection), else says why. */
     bool Allows(qsizetype inserted, bool replacesSelection, const char* what) const
@@ -114,6 +133,7 @@ private:
     }
 
     QLineEdit* m_edit;
+    QPointer<QWidget> m_list;
     int m_limit;
 };
 
@@ -185,7 +205,6 @@ void CComboBoxControl::SetTextLimit(int limit)
         static_cast<TextLimitFilter*>(m_textLimitFilter.data())->SetLimit(limit);
     } else {
         m_textLimitFilter = new TextLimitFilter(edit, limit);
-        edit->installEventFilter(m_textLimitFilter);
     }
 }
 

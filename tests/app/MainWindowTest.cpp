@@ -642,6 +642,7 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
     enum class Way
     {
         CtrlV,
+        CtrlVInList,
         ShiftInsert,
         MenuPaste,
         TextDrop,
@@ -659,6 +660,8 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
     };
     const Case cases[] = {
         {"Ctrl+V", Way::CtrlV, m_fileA, true, list, "The pasted text is 1,194,045" + pasted},
+        {"Ctrl+V with the completion list open", Way::CtrlVInList, m_fileA, true, list,
+         "The pasted text is 1,194,045" + pasted},
         {"Shift+Insert", Way::ShiftInsert, none, false, list, "The pasted text is 1,194,045" + pasted},
         {"the context menu's Paste", Way::MenuPaste, m_fileA, true, list, "The pasted text is 1,194,045" + pasted},
         {"a text drop", Way::TextDrop, none, false, list, "The dropped text is 1,194,045" + pasted},
@@ -682,6 +685,14 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
         case Way::CtrlV:
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
             break;
+        case Way::CtrlVInList: {
+            // The open list takes the keys and hands them to the field.
+            QWidget* completions = edit->completer()->popup();
+            completions->show();
+            QTest::keyClick(completions, Qt::Key_V, Qt::ControlModifier);
+            completions->hide();
+            break;
+        }
         case Way::ShiftInsert:
             QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
             break;
