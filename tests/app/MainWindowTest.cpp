@@ -743,13 +743,13 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
     EXPECT_EQ(dialog->GetInputType(), InputType_File);
     EXPECT_EQ(dialog->CreateInputSource()->GetLength(), 5u);
 
-    // A paste the field holds is taken whole.
-    const std::string fits = list.substr(0, list.find(';', 1000000));
-    QApplication::clipboard()->setText(QString::fromStdString(fits));
-    edit->selectAll();
+    // A paste that fills the field to its limit is taken.
+    Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(full.substr(1)));
+    edit->end(false);
+    QApplication::clipboard()->setText("z");
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(MessageBoxSeam::Record().size(), 1u);
-    EXPECT_TRUE(edit->text().toStdString() == fits);
+    EXPECT_TRUE(edit->text().toStdString() == full.substr(1) + "z");
     QApplication::clipboard()->clear();
     EXPECT_TRUE(dialog->CloseDefault());
 }
