@@ -2,6 +2,7 @@
 #include "app/CMainDialog.h"
 
 #include "app/CFolderFiltersDialog.h"
+#include "framework/TextUtils.h"
 #include "framework/ui/CStatusBarParts.h"
 #include "framework/ui/CTabPageHost.h"
 #include "framework/ui/CWorkingPage.h"
@@ -53,6 +54,7 @@ CMainDialog::~CMainDialog()
 
 void CMainDialog::ReleaseWindows()
 {
+    delete m_folderCheck.data();
     m_tabHost.reset();
     m_statusBar.reset();
     m_typeCombo.reset();
@@ -204,6 +206,9 @@ void CMainDialog::AddInputTextToHistory(int history)
 
 void CMainDialog::AddTextToHistory(int history, const std::string& text)
 {
+    // Paths shown in part cannot be given back whole from the history's text.
+    if (m_givenTextShortened && HoldsGivenPaths(text))
+        return;
     // Refilling shows the newest entry, which is the text just added.
     if (history != HistoryNone && m_histories[history] && m_histories[history]->GetList().Add(text) &&
         history == m_currentHistory)
@@ -254,6 +259,20 @@ std::string CMainDialog::SetGivenPaths(const std::vector<std::string>& paths)
 {
     m_givenPaths = paths;
     m_givenText = JoinFileList(paths);
+    m_givenTextShortened = QString::fromStdString(m_givenText).size() > kMaxInputTextLength;
+    if (m_givenTextShortened) {
+        // The paths are used whole; the field shows those that fit and how many more there are.
+        const auto more = [](std::size_t count) { return "\u2026 and " + GroupDigits(count) + " more files"; };
+        const qsizetype room = kMaxInputTextLength - 1 - QString::fromStdString(more(paths.size())).size();
+        std::size_t shown = 0;
+        for (qsizetype length = -1; shown < paths.size(); ++shown) {
+            length += 1 + QString::fromStdString(paths[shown]).size();
+            if (length > room)
+                break;
+        }
+        m_givenText = JoinFileList({paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(shown)});
+        m_givenText += (shown ? ";" : "") + more(paths.size() - shown);
+    }
     m_factsValid = false;
     m_textCombo->SetText(m_givenText);
     return m_givenText;
@@ -391,9 +410,10 @@ bool CMainDialog::OnInitDialog()
         if (type && type->currentIndex() == 0)
             CheckFileInput(InputComboText());
     };
-    QObject::connect(m_folderCheck, &QTimer::timeout, GetWindow(), checkTyped);
+    // Both end with the timer: a closed window lives on for a moment after this object.
+    QObject::connect(m_folderCheck, &QTimer::timeout, m_folderCheck, checkTyped);
     if (QComboBox* combo = TextCombo(); combo && combo->lineEdit())
-        QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, GetWindow(), checkTyped);
+        QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, m_folderCheck, checkTyped);
     m_textCombo = std::make_unique<CComboBoxControl>(TextCombo(), this);
 
     if (QComboBox* combo = TextCombo()) {
@@ -403,10 +423,10 @@ bool CMainDialog::OnInitDialog()
         SetPathCompleter(combo, model);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setMaxVisibleItems(static_cast<int>(CHistoryList::kMaxItems));
-        // A list of many picked, dropped or pasted files must not be cut at a text field's usual 32,767 characters.
-        if (combo->lineEdit())
-            combo->lineEdit()->setMaxLength(kMaxInputTextLength);
     }
+    // A list of many pasted files must not be cut at a text field's usual 32,767 characters; a longer text is refused
+    // aloud, and picked or dropped paths are kept whole beside the field.
+    m_textCombo->SetTextLimit(kMaxInputTextLength);
 
     // The file keeps typed inputs (passwords, keys): one made readable by others is narrowed to its owner.
     std::string narrowError;
@@ -690,8 +710,7 @@ void CMainDialog::OnDropFiles(const std::vector<std::string>& paths, QPoint pos)
     }
     const std::string text = SetGivenPaths(paths);
     if (m_currentHistory != HistoryNone) {
-        if (m_histories[m_currentHistory]->GetList().Add(text))
-            m_histories[m_currentHistory]->Refill();
+        AddTextToHistory(m_currentHistory, text);
         m_histories[m_currentHistory]->Save();
     }
     OnInputTextChanged(text);

@@ -165,6 +165,7 @@ private:
     bool m_inputNamesFolder = false;
     std::vector<std::string> m_givenPaths;
     std::string m_givenText;
+    bool m_givenTextShortened = false; // the field shows only the first of the given paths
     std::string m_factsText;
     FileTextFacts m_facts;
     bool m_factsValid = false;

@@ -11,6 +11,10 @@
 // while the window settles the list and a click moves to another tab, with the file-system look-ups it took. Known
 // answer: the input's file list has the expected paths.
 //
+// A paste of 2,000,000 characters into the File(s) field (Ctrl+V reaching the field as a key press does) with a click
+// on another tab right after: the longest gap, and the time until the click has taken effect. Known answer, checked
+// before the timing: the paste is refused with the box that gives its length and the limit, the field unchanged.
+//
 // At the engine level: a row over a 1 GiB (sparse) file whose input carries the run's cancel event, set after
 // 300 ms; the time from setting the event to the engine's return.
 #include "app/CApplicationDialog.h"
@@ -26,6 +30,7 @@
 #include "platform/sys/Event.h"
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/TextView.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceIds.h"
@@ -36,8 +41,10 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -329,6 +336,65 @@ void BM_PastedSemicolonList10000Pieces(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
+void BM_PasteOfTwoMillionCharacters(benchmark::State& state)
+{
+    Window& w = TheWindow();
+    w.ShowTab("Cipher");
+    QLineEdit* edit = w.dialog->GetDlgItemAs<QComboBox>(IDC_INPUT_TEXT)->lineEdit();
+    const QString before = edit->text();
+    std::string text;
+    for (int i = 0; text.size() < 2000000; ++i)
+        text += w.root + "/a-file-in-a-long-pasted-list-" + std::to_string(i) + ".bin;";
+    text.resize(2000000);
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    bool pasted = false;
+    const auto paste = [&] {
+        edit->setFocus();
+        edit->selectAll();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &release);
+        pasted = true;
+    };
+    tessarin::ui::MessageBoxSeam::Reset();
+    tessarin::ui::MessageBoxSeam::SetNextAnswer(tessarin::ui::IDOK);
+    paste();
+    const auto boxes = tessarin::ui::MessageBoxSeam::Record();
+    if (boxes.size() != 1 ||
+        boxes[0].text != "The pasted text is 2,000,000 characters long; the field holds at most 1,048,576 characters. "
+                         "The field is left as it was." ||
+        edit->text() != before) {
+        state.SkipWithError("the paste was not refused with its box, the field unchanged");
+        return;
+    }
+    auto* tabs = w.dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    for (auto _ : state) {
+        w.ShowTab("Cipher");
+        tessarin::ui::MessageBoxSeam::SetNextAnswer(tessarin::ui::IDOK);
+        pasted = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(0, edit, paste);
+        // The click on another tab, queued right behind the paste.
+        QTimer::singleShot(0, tabs, [&] {
+            w.dialog->GetDlgItem(IDC_TABS)->setFocus();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == "Base64")
+                    tabs->setCurrentIndex(i);
+        });
+        qint64 answered = -1;
+        const double gap = LongestGap([&] {
+            if (answered < 0 && pasted && tabs->tabText(tabs->currentIndex()) == "Base64")
+                answered = clock.nsecsElapsed();
+            return answered >= 0;
+        });
+        state.counters["longest_gui_stall_ms"] = gap;
+        state.counters["paste_to_tab_click_ms"] = double(answered) / 1e6;
+    }
+    QApplication::clipboard()->clear();
+}
+
 /** A 1 GiB file with no blocks on the disk: reads give zeros at page-cache speed. */
 std::string SparseFile()
 {
@@ -437,6 +503,7 @@ int main(int argc, char** argv)
         {"BM_CipherListOutput16MiB", BM_CipherListOutput16MiB},
         {"BM_Base64ResultBox16MiB", BM_Base64ResultBox16MiB},
         {"BM_PastedSemicolonList10000Pieces", BM_PastedSemicolonList10000Pieces},
+        {"BM_PasteOfTwoMillionCharacters", BM_PasteOfTwoMillionCharacters},
         {"BM_CancelCipherRow1GiB", BM_CancelCipherRow1GiB},
         {"BM_CancelMd2Row1GiB", BM_CancelMd2Row1GiB},
         {"BM_CancelSha256Row1GiB", BM_CancelSha256Row1GiB},

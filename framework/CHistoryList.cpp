@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -62,12 +63,9 @@ bool CHistoryList::Load()
     int count = 0;
     store.ReadInt("NbItems", 0, count);
     const std::size_t n = count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), kMaxItems);
-    bool whole = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!store.ReadString(ItemKey(i), "", m_items[i], kItemBufferSize))
-            whole = false; // kept cut
-    }
-    return whole;
+    for (std::size_t i = 0; i < n; ++i)
+        store.ReadString(ItemKey(i), "", m_items[i], std::numeric_limits<std::size_t>::max());
+    return true;
 }
 
 bool CHistoryList::Save(std::string* errorText) const

@@ -12,8 +12,6 @@ class CHistoryList
 {
 public:
     static constexpr std::size_t kMaxItems = 20;
-    /** Values longer than this are loaded cut (Load then returns false). */
-    static constexpr std::size_t kItemBufferSize = 1024;
 
     CHistoryList() = default;
 
@@ -27,7 +25,7 @@ public:
      * False when unbound or text is empty.
      */
     bool Add(std::string_view text);
-    /** Reads the section; false when unbound or a value was cut (the others are still loaded). */
+    /** Reads the section, each value whole (a list of many paths is given back as it was kept); false when unbound. */
     bool Load();
     /**
      * Writes "NbItems" (= Count) and the 20 "Item_%u" keys in one rewrite of the file; false (file unchanged)

@@ -1,11 +1,143 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ui/CComboBoxControl.h"
 
+#include "framework/TextUtils.h"
+#include "framework/ui/CDialogBase.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/Messages.h"
 
+#include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+namespace {
+
+std::string Characters(qsizetype count)
+{
+    return GroupDigits(static_cast<std::uint64_t>(count)) + (count == 1 ? " character" : " characters");
+}
+
+/** Why what (the pasted text, ...) of inserted characters is refused; total is the length the field would reach. */
+std::string TooLongText(const char* what, qsizetype inserted, qsizetype total, int limit)
+{
+    const std::string holds = "the field holds at most " + Characters(limit) + ". The field is left as it was.";
+    if (inserted == total)
+        return std::string("The ") + what + " is " + Characters(inserted) + " long; " + holds;
+    return std::string("With the ") + what + " (" + Characters(inserted) + "), the field's text would be " +
+           Characters(total) + " long; " + holds;
+}
+
+/**
+ * Refuses an insert that would make the edit field longer than its limit before the field takes it: past its
+ * maximum length the field cuts the text, taking minutes for a long paste.
+ */
+class TextLimitFilter : public QObject
+{
+public:
+    TextLimitFilter(QLineEdit* edit, int limit) : QObject(edit), m_edit(edit), m_limit(limit)
+    {
+        edit->installEventFilter(this);
+        // While the completion list is open, it takes the keys and hands them to the field past the field's filters.
+        if (QCompleter* completer = edit->completer()) {
+            m_list = completer->popup();
+            m_list->installEventFilter(this);
+        }
+    }
+
+    void SetLimit(int limit) { m_limit = limit; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_edit->isReadOnly())
+            return false;
+        if (watched == m_list)
+            return event->type() == QEvent::KeyPress && m_list->isVisible() &&
+                   RefusesKey(*static_cast<QKeyEvent*>(event));
+        if (watched != m_edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return RefusesKey(*static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonRelease: {
+            // The selection's paste (X11): at the cursor, the selection kept.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+                   !Allows(ClipboardLength(QClipboard::Selection), false, "pasted text");
+        }
+        case QEvent::Drop: {
+            // Files are the window's drop; text dragged from another program is inserted at the drop.
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasText() || Allows(drop->mimeData()->text().size(), false, "dropped text"))
+                return false;
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            QDragLeaveEvent leave; // the field stops showing where the text would go
+            QCoreApplication::sendEvent(m_edit, &leave);
+            return true;
+        }
+        case QEvent::ContextMenu:
+            ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static qsizetype ClipboardLength(QClipboard::Mode mode) { return QGuiApplication::clipboard()->text(mode).size(); }
+
+    /** A paste or a typed character that the field cannot hold (the box said why). */
+    bool RefusesKey(const QKeyEvent& key) const
+    {
+        if (key.matches(QKeySequence::Paste))
+            return !Allows(ClipboardLength(QClipboard::Clipboard), true, "pasted text");
+        const QString text = key.text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        return typed && !Allows(text.size(), true, "typed text");
+    }
+
+    /** Whether inserted characters may go in at the cursor (replacing the selection), else says why. */
+    bool Allows(qsizetype inserted, bool replacesSelection, const char* what) const
+    {
+        const qsizetype kept = m_edit->text().size() -
+                               (replacesSelection && m_edit->hasSelectedText() ? m_edit->selectedText().size() : 0);
+        if (kept + inserted <= m_limit)
+            return true;
+        ShowErrorMessage(m_edit->window(), TooLongText(what, inserted, kept + inserted, m_limit));
+        return false;
+    }
+
+    /** The field's own menu, whose Paste goes through the limit. */
+    void ShowContextMenu(QPoint at)
+    {
+        QMenu* menu = m_edit->createStandardContextMenu();
+        for (QAction* action : menu->actions()) {
+            // Qt 6.4 connects the menu by the slot's name, later ones by its address.
+            if (QObject::disconnect(action, SIGNAL(triggered()), m_edit, SLOT(paste())) ||
+                QObject::disconnect(action, &QAction::triggered, m_edit, &QLineEdit::paste))
+                QObject::connect(action, &QAction::triggered, m_edit, [this] {
+                    if (Allows(ClipboardLength(QClipboard::Clipboard), true, "pasted text"))
+                        m_edit->paste();
+                });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    }
+
+    QLineEdit* m_edit;
+    QPointer<QWidget> m_list;
+    int m_limit;
+};
+
+} // namespace
 
 void IComboListener::OnSelectionChanged(QComboBox*, int, std::intptr_t) {}
 void IComboListener::OnEditTextChanged(QComboBox*, const std::string&) {}
@@ -47,13 +179,33 @@ bool CComboBoxControl::SetSelection(int index)
     return m_combo->currentIndex() == index;
 }
 
-void CComboBoxControl::SetText(const std::string& text)
+bool CComboBoxControl::SetText(const std::string& text)
 {
     if (!m_combo)
-        return;
+        return false;
+    const QString value = QString::fromStdString(text);
+    if (m_textLimit > 0 && value.size() > m_textLimit) {
+        ShowErrorMessage(m_combo->window(), TooLongText("text", value.size(), value.size(), m_textLimit));
+        return false;
+    }
     m_combo->setCurrentIndex(-1);
     if (m_combo->isEditable())
-        m_combo->setEditText(QString::fromStdString(text));
+        m_combo->setEditText(value);
+    return true;
+}
+
+void CComboBoxControl::SetTextLimit(int limit)
+{
+    QLineEdit* edit = m_combo ? m_combo->lineEdit() : nullptr;
+    if (!edit || limit <= 0)
+        return;
+    m_textLimit = limit;
+    edit->setMaxLength(limit); // what comes another way (an input method) is still held to it
+    if (m_textLimitFilter) {
+        static_cast<TextLimitFilter*>(m_textLimitFilter.data())->SetLimit(limit);
+    } else {
+        m_textLimitFilter = new TextLimitFilter(edit, limit);
+    }
 }
 
 std::string CComboBoxControl::GetItemText(int index) const

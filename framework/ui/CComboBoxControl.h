@@ -36,8 +36,18 @@ public:
     int GetSelection() const;
     /** True when the combo then shows index (also -1, which clears the selection). */
     bool SetSelection(int index);
-    /** Clears the selection, then sets the edit text. */
-    void SetText(const std::string& text);
+    /**
+     * Clears the selection, then sets the edit text; false (a box said why, the field is unchanged) when the text is
+     * longer than the field's limit (SetTextLimit).
+     */
+    bool SetText(const std::string& text);
+    /**
+     * The edit field holds at most limit characters, as the field counts them (UTF-16 units). A paste (keys, context
+     * menu, middle click), a typed key, a text drop or SetText that would make the text longer is refused with a box
+     * that gives the lengths, and the field keeps its text: the toolkit's own limit cuts without a word, and its
+     * cutting of a long paste holds up the window for minutes.
+     */
+    void SetTextLimit(int limit);
     /** The item's text; empty for a bad index. */
     std::string GetItemText(int index) const;
     /**
@@ -54,6 +64,8 @@ protected:
 
     QPointer<QComboBox> m_combo;
     bool m_ownsWindow;
+    int m_textLimit = 0; // 0: the field's own
+    QPointer<QObject> m_textLimitFilter;
 };
 
 class CComboBoxExControl : public CComboBoxControl

@@ -31,10 +31,15 @@ void CHistoryComboBox::Refill()
         if (!m_combo)
             return;
         m_combo->clear();
-        for (std::size_t i = 0; i < m_list.Count(); ++i)
-            m_combo->addItem(QString::fromStdString(m_list.GetItem(i)));
-        m_combo->setCurrentIndex(m_list.Count() > 0 ? 0 : -1);
-        if (QLineEdit* edit = m_combo->lineEdit()) {
+        QLineEdit* edit = m_combo->lineEdit();
+        for (std::size_t i = 0; i < m_list.Count(); ++i) {
+            // The field would show an entry longer than it holds cut (one an older version kept).
+            const QString item = QString::fromStdString(m_list.GetItem(i));
+            if (!edit || item.size() <= edit->maxLength())
+                m_combo->addItem(item);
+        }
+        m_combo->setCurrentIndex(m_combo->count() > 0 ? 0 : -1);
+        if (edit) {
             edit->deselect();
             edit->setCursorPosition(0);
         }

@@ -18,7 +18,9 @@ public:
 
     /** Adds the combo's text to the history and refills the combo when it was taken. */
     bool AddCurrentText();
-    /** The combo shows the history's entries; the most recent one becomes its text. */
+    /**
+     * The combo shows the history's entries that its field holds whole; the most recent of them becomes its text.
+     */
     void Refill();
     bool LoadAndRefill();
     /** Saves the history; a failure is shown to the user (once per run, see ReportSettingsSave). GUI thread. */

@@ -35,13 +35,16 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -55,9 +58,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -595,6 +600,216 @@ TEST_F(MainWindow, ALongListIsTakenWhole)
     EXPECT_EQ(edit->text().size(), static_cast<qsizetype>(text.size()));
     got = FileListOf(*dialog);
     EXPECT_TRUE(got == files) << got.size() << " of " << files.size() << " files pasted";
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+/** count paths in folder whose ';' list is exactly length characters long (ASCII names of up to 255 bytes). */
+std::vector<std::string> PathsMakingAList(const std::string& folder, std::size_t count, std::size_t length)
+{
+    std::vector<std::string> paths;
+    std::size_t left = length + 1; // each path with its ';'
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t each = left / (count - i) - 1;
+        std::string path = folder + "/" + std::to_string(i) + "-";
+        path.resize(each, 'n');
+        paths.push_back(path);
+        left -= each + 1;
+    }
+    return paths;
+}
+
+std::string JoinedList(const std::vector<std::string>& paths)
+{
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "" : ";") + path;
+    return text;
+}
+
+// A text the File(s) field cannot hold is refused before the field takes it (the field would cut it without a
+// word, after a minute of cutting): a box gives its length and the limit, and the field and the run keep what they
+// had. A paste of 6,000 long paths, by each way of pasting, by a text drop, and a key typed into a full field.
+TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
+{
+    const std::string list = JoinedList(PathsMakingAList(m_data.File("many"), 6000, 1194045));
+    ASSERT_EQ(list.size(), 1194045u);
+    const std::string kept = std::string(600000, 'k');
+    const std::string full = std::string(1 << 20, 'f');
+    const std::string pasted = " characters long; the field holds at most 1,048,576 characters. The field is left "
+                               "as it was.";
+    auto dialog = Start();
+    QApplication::setActiveWindow(dialog->GetWindow());
+    QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    enum class Way
+    {
+        CtrlV,
+        CtrlVInList,
+        ShiftInsert,
+        MenuPaste,
+        TextDrop,
+        Typed
+    };
+    const std::string none;
+    struct Case
+    {
+        const char* name;
+        Way way;
+        const std::string& before; // the field's text, all selected when over
+        bool over;
+        const std::string& given; // the clipboard's, the drop's
+        std::string box;
+    };
+    const Case cases[] = {
+        {"Ctrl+V", Way::CtrlV, m_fileA, true, list, "The pasted text is 1,194,045" + pasted},
+        {"Ctrl+V with the completion list open", Way::CtrlVInList, m_fileA, true, list,
+         "The pasted text is 1,194,045" + pasted},
+        {"Shift+Insert", Way::ShiftInsert, none, false, list, "The pasted text is 1,194,045" + pasted},
+        {"the context menu's Paste", Way::MenuPaste, m_fileA, true, list, "The pasted text is 1,194,045" + pasted},
+        {"a text drop", Way::TextDrop, none, false, list, "The dropped text is 1,194,045" + pasted},
+        {"a paste that fits only alone", Way::CtrlV, kept, false, kept,
+         "With the pasted text (600,000 characters), the field's text would be 1,200,000" + pasted},
+        {"a key typed into a full field", Way::Typed, full, false, full,
+         "With the typed text (1 character), the field's text would be 1,048,577" + pasted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxSeam::Reset();
+        MessageBoxSeam::SetNextAnswer(IDOK);
+        Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(c.before));
+        edit->setFocus();
+        if (c.over)
+            edit->selectAll();
+        else
+            edit->end(false);
+        QApplication::clipboard()->setText(QString::fromStdString(c.given));
+        switch (c.way) {
+        case Way::CtrlV:
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::CtrlVInList: {
+            // The open list takes the keys and hands them to the field.
+            QWidget* completions = edit->completer()->popup();
+            completions->show();
+            QTest::keyClick(completions, Qt::Key_V, Qt::ControlModifier);
+            completions->hide();
+            break;
+        }
+        case Way::ShiftInsert:
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Way::MenuPaste: {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, edit->rect().center(),
+                                        edit->mapToGlobal(edit->rect().center()));
+            QApplication::sendEvent(edit, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith("&Paste"))
+                    paste = action;
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+            break;
+        }
+        case Way::TextDrop: {
+            QMimeData mime;
+            mime.setText(QString::fromStdString(c.given));
+            const QPoint at = edit->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            break;
+        }
+        case Way::Typed:
+            QTest::keyClick(edit, Qt::Key_Y);
+            break;
+        }
+        EXPECT_TRUE(edit->text().toStdString() == c.before) << edit->text().size() << " characters in the field";
+        const auto boxes = MessageBoxSeam::Record();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.box);
+        EXPECT_EQ(boxes[0].caption, "Error");
+    }
+    // The field and the run keep the file they had.
+    TypeInput(*dialog, m_fileA);
+    QApplication::clipboard()->setText(QString::fromStdString(list));
+    MessageBoxSeam::Reset();
+    MessageBoxSeam::SetNextAnswer(IDOK);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(MessageBoxSeam::Record().size(), 1u);
+    EXPECT_EQ(edit->text().toStdString(), m_fileA);
+    EXPECT_EQ(dialog->GetInputType(), InputType_File);
+    EXPECT_EQ(dialog->CreateInputSource()->GetLength(), 5u);
+
+    // A paste that fills the field to its limit is taken.
+    Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(full.substr(1)));
+    edit->end(false);
+    QApplication::clipboard()->setText("z");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(MessageBoxSeam::Record().size(), 1u);
+    EXPECT_TRUE(edit->text().toStdString() == full.substr(1) + "z");
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// Picked or dropped paths are used whole whatever the field can show: the field shows those that fit and how many
+// more there are. Shown in part, the text goes to no history, from which it would come back as a list of fewer.
+TEST_F(MainWindow, APickedOrDroppedListLongerThanTheFieldIsUsedWhole)
+{
+    std::filesystem::create_directory(m_data.File("many"));
+    const std::vector<std::string> files = PathsMakingAList(m_data.File("many"), 6000, 1194045);
+    for (const std::string& file : files)
+        std::ofstream(file).put('x');
+    auto dialog = Start();
+    QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "picked");
+        FileDialogSeam::Reset();
+        FileDialogSeam::SetNextAnswer(files);
+        if (dropped)
+            DropOnInput(*dialog, files);
+        else
+            QTest::mouseClick(dialog->GetDlgItemAs<QAbstractButton>(IDC_INPUT_BROWSE), Qt::LeftButton);
+        FileDialogSeam::Reset();
+        EXPECT_EQ(dialog->GetInputType(), InputType_FileList);
+        const std::vector<std::string> got = FileListOf(*dialog);
+        EXPECT_TRUE(got == files) << got.size() << " of " << files.size() << " files used";
+        const std::string shown = edit->text().toStdString();
+        EXPECT_LE(shown.size(), std::size_t{1} << 20);
+        EXPECT_EQ(shown.substr(0, 1000), JoinedList(files).substr(0, 1000));
+        const std::size_t last = shown.rfind(';');
+        ASSERT_NE(last, std::string::npos);
+        const std::size_t whole = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), ';'));
+        EXPECT_EQ(shown.substr(last + 1), "\u2026 and " + std::to_string(files.size() - whole) + " more files");
+        EXPECT_EQ(shown.substr(0, last), JoinedList({files.begin(), files.begin() + std::ptrdiff_t(whole)}));
+        EXPECT_EQ(MessageBoxSeam::Record().size(), 0u);
+    }
+    EXPECT_TRUE(dialog->CloseDefault());
+    EXPECT_EQ(IniValue("InputFileHistory", "NbItems"), "0");
+}
+
+// A list in the File(s) history comes back whole: after another input type, and after a restart.
+TEST_F(MainWindow, AListInTheHistoryComesBackWhole)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back(m_data.Write("a-file-of-a-list-kept-in-the-history-" + std::to_string(i) + ".txt", "x"));
+    const std::string list = JoinedList(files);
+    ASSERT_GT(list.size(), 1024u);
+    auto dialog = Start();
+    DropOnInput(*dialog, files);
+    ChooseType(*dialog, 1);
+    ChooseType(*dialog, 0);
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), list);
+    EXPECT_TRUE(FileListOf(*dialog) == files);
+    ASSERT_TRUE(dialog->CloseDefault());
+    dialog.reset();
+    dialog = Start();
+    EXPECT_EQ(Combo(*dialog, IDC_INPUT_TEXT)->currentText().toStdString(), list);
+    EXPECT_TRUE(FileListOf(*dialog) == files);
     EXPECT_TRUE(dialog->CloseDefault());
 }
 

@@ -85,12 +85,13 @@ TEST_F(History, GapHidesLaterEntriesButSaveKeepsThem)
     EXPECT_EQ(tessarin::sys::IniReadString(m_path, "InputFileHistory", "Item_2"), "c");
 }
 
+// A long value (a list of many paths) is loaded whole, not cut at a buffer's size.
 TEST_F(History, CountAboveTwentyAndLongValues)
 {
     ASSERT_TRUE(tessarin::sys::IniWriteStrings(
-        m_path, "InputFileHistory", {{"NbItems", "25"}, {"Item_0", std::string(2000, 'x')}, {"Item_1", "y"}}));
-    EXPECT_FALSE(m_list.Load()); // the long value was cut
-    EXPECT_EQ(m_list.GetItem(0), std::string(1023, 'x'));
+        m_path, "InputFileHistory", {{"NbItems", "25"}, {"Item_0", std::string(200000, 'x')}, {"Item_1", "y"}}));
+    EXPECT_TRUE(m_list.Load());
+    EXPECT_EQ(m_list.GetItem(0), std::string(200000, 'x'));
     EXPECT_EQ(m_list.GetItem(1), "y");
 }
 

@@ -237,5 +237,23 @@ TEST(HistoryCombo, AddCurrentTextRefillsMostRecentFirst)
     EXPECT_EQ(again.itemText(0), "abc");
 }
 
+// An entry longer than the field holds (one an older version kept) is not offered: the field would show it cut.
+TEST(HistoryCombo, AnEntryLongerThanTheFieldHoldsIsNotOffered)
+{
+    TempDir dir;
+    CIniSettingsStore store(dir.File("t.ini"));
+    ASSERT_TRUE(store.WriteSectionStrings("InputFileHistory",
+                                          {{"NbItems", "3"}, {"Item_0", "a;b;c"}, {"Item_1", "a;b"}, {"Item_2", "c"}}));
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.lineEdit()->setMaxLength(4);
+    CHistoryComboBox history(&combo, dir.File("t.ini"), "InputFileHistory");
+    EXPECT_TRUE(history.LoadAndRefill());
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), "a;b");
+    EXPECT_EQ(combo.itemText(1), "c");
+    EXPECT_EQ(combo.currentText(), "a;b");
+}
+
 } // namespace
 } // namespace tessarin::test
