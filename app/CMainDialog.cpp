@@ -2,13 +2,13 @@
 #include "app/CMainDialog.h"
 
 #include "app/CFolderFiltersDialog.h"
-#include "framework/TextUtils.h"
 #include "framework/ui/CStatusBarParts.h"
 #include "framework/ui/CTabPageHost.h"
 #include "framework/ui/CWorkingPage.h"
 #include "framework/ui/PathCompleter.h"
 #include "framework/ui/SettingsSaveReport.h"
 #include "framework/ui/ShellDialogs.h"
+#include "platform/sys/DigitGroups.h"
 #include "platform/sys/Directory.h"
 #include "platform/sys/IniFile.h"
 #include "platform/sys/SystemPaths.h"
@@ -262,7 +262,9 @@ std::string CMainDialog::SetGivenPaths(const std::vector<std::string>& paths)
     m_givenTextShortened = QString::fromStdString(m_givenText).size() > kMaxInputTextLength;
     if (m_givenTextShortened) {
         // The paths are used whole; the field shows those that fit and how many more there are.
-        const auto more = [](std::size_t count) { return "\u2026 and " + GroupDigits(count) + " more files"; };
+        const auto more = [](std::size_t count) {
+            return "\u2026 and " + tessarin::sys::GroupDigits(count) + " more files";
+        };
         const qsizetype room = kMaxInputTextLength - 1 - QString::fromStdString(more(paths.size())).size();
         std::size_t shown = 0;
         for (qsizetype length = -1; shown < paths.size(); ++shown) {

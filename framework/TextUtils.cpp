@@ -128,18 +128,6 @@ std::string AsciiUpper(std::string_view text)
     return out;
 }
 
-std::string GroupDigits(std::uint64_t value)
-{
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string FormatText(const char* format, ...)
 {
     va_list args;

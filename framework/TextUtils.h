@@ -47,8 +47,5 @@ std::string AsciiLower(std::string_view text);
 /** The text with a-z made upper case (other characters unchanged). */
 std::string AsciiUpper(std::string_view text);
 
-/** The number's digits grouped in threes by commas ("1,048,576"), as the program writes counts whatever the locale. */
-std::string GroupDigits(std::uint64_t value);
-
 /** printf into a std::string (no length limit). */
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ui/CComboBoxControl.h"
 
-#include "framework/TextUtils.h"
 #include "framework/ui/CDialogBase.h"
+#include "platform/sys/DigitGroups.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/Messages.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 std::string Characters(qsizetype count)
 {
-    return GroupDigits(static_cast<std::uint64_t>(count)) + (count == 1 ? " character" : " characters");
+    return tessarin::sys::GroupDigits(static_cast<std::uint64_t>(count)) + (count == 1 ? " character" : " characters");
 }
 
 /** Why what (the pasted text, ...) of inserted characters is refused; total is the length the field would reach. */

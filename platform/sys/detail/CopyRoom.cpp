@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sys/detail/CopyRoom.h"
 
+#include "platform/sys/DigitGroups.h"
 #include "platform/sys/ReplacingFile.h"
 #include "platform/sys/SystemError.h"
 #include "platform/sys/detail/FreshNames.h"
@@ -36,10 +37,7 @@ std::atomic<unsigned long> g_assumedType{0};
 /** "2,084 KiB": free space rounded down, needs rounded up. */
 std::string KiB(std::uint64_t bytes, bool up)
 {
-    std::string digits = std::to_string(bytes / 1024 + (up && bytes % 1024 != 0));
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits + " KiB";
+    return GroupDigits(bytes / 1024 + (up && bytes % 1024 != 0)) + " KiB";
 }
 
 /**
