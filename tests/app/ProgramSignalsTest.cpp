@@ -26,9 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -88,6 +90,30 @@ void DefaultQuitSignals()
 {
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         std::signal(signal, SIG_DFL);
+}
+
+/**
+ * Runs window, which ends its process, in a child with its own settings folder, offscreen and with the quit signals
+ * at their default action; the child's status.
+ */
+int RunWindowChild(const TempDir& config, const std::function<void()>& window, bool& hung)
+{
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const pid_t child = fork();
+    if (child == 0) {
+        DefaultQuitSignals();
+        window();
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0)
+        status = WaitForChild(child, hung);
+    else
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+    unsetenv("XDG_CONFIG_HOME");
+    return status;
 }
 
 // The program itself: nothing but the signal ends it.
@@ -303,18 +329,9 @@ class WindowOnASignal : public ::testing::TestWithParam<RunCase>
 TEST_P(WindowOnASignal, CancelsTheRunAndSavesTheSession)
 {
     TempDir config;
-    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DefaultQuitSignals();
-        _exit(RunWindowUntilSignalled(GetParam()));
-    }
     bool hung = false;
-    const int status = WaitForChild(child, hung);
-    unsetenv("XDG_CONFIG_HOME");
+    const int status = RunWindowChild(
+        config, [] { _exit(RunWindowUntilSignalled(GetParam())); }, hung);
 
     ASSERT_TRUE(!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status, hung);
     EXPECT_EQ(tessarin::sys::IniReadString(config.File("tessarin/tessarin.ini"), InputOf(GetParam().running).second,
@@ -403,18 +420,9 @@ TEST(WindowOnASignalDuringACopy, EndsOnlyOnceTheCopyOverTheOlderFileIsOnTheDisk)
     const std::string output = data.Write("out.b64", std::string(4000000, 'o'));
     ASSERT_EQ(link(output.c_str(), data.File("second").c_str()), 0);
     const std::string errors = config.File("stderr");
-    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DefaultQuitSignals();
-        RunWindowUntilTheCopyIsCut(input, output, errors);
-    }
     bool hung = false;
-    const int status = WaitForChild(child, hung);
-    unsetenv("XDG_CONFIG_HOME");
+    const int status = RunWindowChild(
+        config, [&] { RunWindowUntilTheCopyIsCut(input, output, errors); }, hung);
 
     ASSERT_TRUE(!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status, hung);
     const std::string expected = Base64OfZeros(kLines);
