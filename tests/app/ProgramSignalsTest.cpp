@@ -274,15 +274,27 @@ std::pair<int, const char*> InputOf(Running running)
     return running == Running::FileDialog ? std::pair(0, "InputFileHistory") : std::pair(3, "InputStringHistory");
 }
 
+/** The application, dispatcher and resources as the program's main sets them up, with the end's wait given. */
+class ProgramApplication
+{
+public:
+    explicit ProgramApplication(int endWaitMs) : m_application(m_argc, m_argv)
+    {
+        tessarin::ui::Dispatcher::Install();
+        RegisterProgramResources();
+        CMainDialog::SetEndWaitForTests(endWaitMs);
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[9] = "tessarin";
+    char* m_argv[2] = {m_name, nullptr};
+    QApplication m_application;
+};
+
 int RunWindowUntilSignalled(const RunCase& c)
 {
-    int argc = 1;
-    char name[] = "tessarin";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    tessarin::ui::Dispatcher::Install();
-    RegisterProgramResources();
-    CMainDialog::SetEndWaitForTests(c.endWaitMs);
+    const ProgramApplication application(c.endWaitMs);
     WindowWithWaitingPage dialog;
     dialog.AboutTab().SetAddresses({});
     const tessarin::ui::QuitRequests quit([&dialog] { dialog.EndProgram(); });
@@ -380,13 +392,7 @@ void RunWindowUntilTheCopyIsCut(const std::string& input, const std::string& out
         raise(SIGTERM);
     });
     {
-        int argc = 1;
-        char name[] = "tessarin";
-        char* argv[] = {name, nullptr};
-        QApplication application(argc, argv);
-        tessarin::ui::Dispatcher::Install();
-        RegisterProgramResources();
-        CMainDialog::SetEndWaitForTests(100);
+        const ProgramApplication application(100);
         CApplicationDialog dialog;
         dialog.AboutTab().SetAddresses({});
         const tessarin::ui::QuitRequests quit([&dialog] { dialog.EndProgram(); });
