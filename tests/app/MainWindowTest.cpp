@@ -618,20 +618,12 @@ std::vector<std::string> PathsMakingAList(const std::string& folder, std::size_t
     return paths;
 }
 
-std::string JoinedList(const std::vector<std::string>& paths)
-{
-    std::string text;
-    for (const std::string& path : paths)
-        text += (text.empty() ? "" : ";") + path;
-    return text;
-}
-
 // A text the File(s) field cannot hold is refused before the field takes it (the field would cut it without a
 // word, after a minute of cutting): a box gives its length and the limit, and the field and the run keep what they
 // had. A paste of 6,000 long paths, by each way of pasting, by a text drop, and a key typed into a full field.
 TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
 {
-    const std::string list = JoinedList(PathsMakingAList(m_data.File("many"), 6000, 1194045));
+    const std::string list = JoinFileList(PathsMakingAList(m_data.File("many"), 6000, 1194045));
     ASSERT_EQ(list.size(), 1194045u);
     const std::string kept = std::string(600000, 'k');
     const std::string full = std::string(1 << 20, 'f');
@@ -779,12 +771,12 @@ TEST_F(MainWindow, APickedOrDroppedListLongerThanTheFieldIsUsedWhole)
         EXPECT_TRUE(got == files) << got.size() << " of " << files.size() << " files used";
         const std::string shown = edit->text().toStdString();
         EXPECT_LE(shown.size(), std::size_t{1} << 20);
-        EXPECT_EQ(shown.substr(0, 1000), JoinedList(files).substr(0, 1000));
+        EXPECT_EQ(shown.substr(0, 1000), JoinFileList(files).substr(0, 1000));
         const std::size_t last = shown.rfind(';');
         ASSERT_NE(last, std::string::npos);
         const std::size_t whole = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), ';'));
         EXPECT_EQ(shown.substr(last + 1), "\u2026 and " + std::to_string(files.size() - whole) + " more files");
-        EXPECT_EQ(shown.substr(0, last), JoinedList({files.begin(), files.begin() + std::ptrdiff_t(whole)}));
+        EXPECT_EQ(shown.substr(0, last), JoinFileList({files.begin(), files.begin() + std::ptrdiff_t(whole)}));
         EXPECT_EQ(MessageBoxSeam::Record().size(), 0u);
     }
     EXPECT_TRUE(dialog->CloseDefault());
@@ -797,7 +789,7 @@ TEST_F(MainWindow, AListInTheHistoryComesBackWhole)
     std::vector<std::string> files;
     for (int i = 0; i < 40; ++i)
         files.push_back(m_data.Write("a-file-of-a-list-kept-in-the-history-" + std::to_string(i) + ".txt", "x"));
-    const std::string list = JoinedList(files);
+    const std::string list = JoinFileList(files);
     ASSERT_GT(list.size(), 1024u);
     auto dialog = Start();
     DropOnInput(*dialog, files);
