@@ -21,7 +21,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress)
+        // A press on the spot of one a moment before comes as a double click alone: it closes the list too.
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
             return false;
         auto* popup = static_cast<QWidget*>(watched);
         const auto* press = static_cast<QMouseEvent*>(event);

@@ -57,6 +57,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -196,6 +197,24 @@ protected:
         QComboBox* combo = Combo(dialog, IDC_INPUT_TYPE);
         combo->setCurrentIndex(index);
         emit combo->activated(index);
+    }
+
+    /** Types the start of a name in m_data into a path field, until its completion list opens; the list. */
+    QWidget* OpenCompletionList(QLineEdit* edit)
+    {
+        QWidget* list = edit->completer()->popup();
+        // The file-system model reads the folder on its own thread: the list opens once the names arrive.
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(m_data.File("fol")));
+        for (int i = 0; i < 300 && !list->isVisible(); ++i) {
+            QTest::qWait(10);
+            if (i % 20 == 19) { // names that arrived after the last key open the list on the next one
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClick(edit, Qt::Key_L);
+            }
+        }
+        return list;
     }
 
     static void TypeInput(CMainDialog& dialog, const std::string& text)
@@ -885,18 +904,7 @@ TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
         QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
         ASSERT_NE(edit, nullptr);
         ASSERT_NE(edit->completer(), nullptr);
-        QWidget* list = edit->completer()->popup();
-        // The file-system model reads the folder on its own thread: the list opens once the names arrive.
-        edit->setFocus();
-        edit->clear();
-        QTest::keyClicks(edit, QString::fromStdString(m_data.File("fol")));
-        for (int i = 0; i < 300 && !list->isVisible(); ++i) {
-            QTest::qWait(10);
-            if (i % 20 == 19) { // names that arrived after the last key open the list on the next one
-                QTest::keyClick(edit, Qt::Key_Backspace);
-                QTest::keyClick(edit, Qt::Key_L);
-            }
-        }
+        QWidget* list = OpenCompletionList(edit);
         ASSERT_TRUE(list->isVisible()) << "the completion list did not open";
         // Through the window, as a real click comes: while the list is open, it takes the click first. On the
         // radio's mark: a wide radio takes no click on the blank beyond its text.
@@ -917,6 +925,43 @@ TEST_F(MainWindow, ClickClosingACompletionListReachesItsTarget)
             EXPECT_EQ(tabs->currentIndex(), other) << "the click only closed the list";
         }
     }
+    EXPECT_TRUE(dialog->CloseDefault());
+}
+
+// A click on the spot of a click a moment before is, to the toolkit, the second of a double click: while the list is
+// open, that one too closes it and reaches the tab beside it.
+TEST_F(MainWindow, AQuickSecondClickClosingACompletionListReachesItsTarget)
+{
+    auto dialog = Start();
+    QApplication::setActiveWindow(dialog->GetWindow());
+    auto* tabs = dialog->GetDlgItemAs<QTabWidget>(IDC_TABS);
+    QTabBar* bar = tabs->tabBar();
+    QWindow* window = dialog->GetWindow()->windowHandle();
+    const int hash = 0;
+    const int cipher = 1;
+    ASSERT_TRUE(tabs->tabText(hash).startsWith("Hash") && tabs->tabText(cipher).startsWith("Cipher"));
+    const QPoint center = bar->mapTo(dialog->GetWindow(), bar->tabRect(cipher).center());
+    const QPoint global = window->mapToGlobal(center);
+    // Through the window as the display sends them, with times close enough for a double click.
+    int time = QTest::lastMouseTimestamp + 10000;
+    const auto click = [&] {
+        qt_handleMouseEvent(window, center, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                            ++time);
+        qt_handleMouseEvent(window, center, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                            ++time);
+        QCoreApplication::processEvents();
+    };
+    click();
+    ASSERT_EQ(tabs->currentIndex(), cipher);
+    tabs->setCurrentIndex(hash);
+
+    QWidget* list = OpenCompletionList(Combo(*dialog, IDC_INPUT_TEXT)->lineEdit());
+    ASSERT_TRUE(list->isVisible()) << "the completion list did not open";
+    ASSERT_FALSE(list->geometry().contains(global)) << "the tab lies under the list";
+    click();
+    QTest::lastMouseTimestamp = time + 10000;
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), cipher) << "the click did not reach the tab";
     EXPECT_TRUE(dialog->CloseDefault());
 }
 
