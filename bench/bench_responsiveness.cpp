@@ -351,10 +351,12 @@ void BM_PasteOfTwoMillionCharacters(benchmark::State& state)
     const auto paste = [&] {
         edit->setFocus();
         edit->selectAll();
+        // To the box that takes the field's focus, as the window hands it the keys.
+        QWidget* keys = edit->focusProxy() ? edit->focusProxy() : edit;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(keys, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(edit, &release);
+        QApplication::sendEvent(keys, &release);
         pasted = true;
     };
     tessarin::ui::MessageBoxSeam::Reset();

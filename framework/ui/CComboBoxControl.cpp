@@ -43,6 +43,11 @@ public:
     TextLimitFilter(QLineEdit* edit, int limit) : QObject(edit), m_edit(edit), m_limit(limit)
     {
         edit->installEventFilter(this);
+        // A box's field takes the focus through the box, which hands it the keys past the field's filters.
+        if (auto* box = qobject_cast<QComboBox*>(edit->parentWidget()); box && box->lineEdit() == edit) {
+            m_box = box;
+            box->installEventFilter(this);
+        }
         // While the completion list is open, it takes the keys and hands them to the field past the field's filters.
         if (QCompleter* completer = edit->completer()) {
             m_list = completer->popup();
@@ -60,6 +65,8 @@ protected:
         if (watched == m_list)
             return event->type() == QEvent::KeyPress && m_list->isVisible() &&
                    RefusesKey(*static_cast<QKeyEvent*>(event));
+        if (watched == m_box)
+            return event->type() == QEvent::KeyPress && RefusesKey(*static_cast<QKeyEvent*>(event));
         if (watched != m_edit)
             return false;
         switch (event->type()) {
@@ -134,6 +141,7 @@ private:
 
     QLineEdit* m_edit;
     QPointer<QWidget> m_list;
+    QPointer<QComboBox> m_box;
     int m_limit;
 };
 

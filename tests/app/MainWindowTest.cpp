@@ -651,6 +651,8 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
     auto dialog = Start();
     QApplication::setActiveWindow(dialog->GetWindow());
     QLineEdit* edit = Combo(*dialog, IDC_INPUT_TEXT)->lineEdit();
+    // Keys as the display sends them: to the window, which gives them to the box that has the focus, not the field.
+    QWindow* window = dialog->GetWindow()->windowHandle();
     enum class Way
     {
         CtrlV,
@@ -695,7 +697,7 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
         QApplication::clipboard()->setText(QString::fromStdString(c.given));
         switch (c.way) {
         case Way::CtrlV:
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
             break;
         case Way::CtrlVInList: {
             // The open list takes the keys and hands them to the field.
@@ -706,7 +708,7 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
             break;
         }
         case Way::ShiftInsert:
-            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            QTest::keyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
             break;
         case Way::MenuPaste: {
             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, edit->rect().center(),
@@ -734,7 +736,7 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
             break;
         }
         case Way::Typed:
-            QTest::keyClick(edit, Qt::Key_Y);
+            QTest::keyClick(window, Qt::Key_Y);
             break;
         }
         EXPECT_TRUE(edit->text().toStdString() == c.before) << edit->text().size() << " characters in the field";
@@ -749,7 +751,7 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
     MessageBoxSeam::Reset();
     MessageBoxSeam::SetNextAnswer(IDOK);
     edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(MessageBoxSeam::Record().size(), 1u);
     EXPECT_EQ(edit->text().toStdString(), m_fileA);
     EXPECT_EQ(dialog->GetInputType(), InputType_File);
@@ -759,7 +761,7 @@ TEST_F(MainWindow, ATextTooLongForTheFieldIsRefusedAloud)
     Combo(*dialog, IDC_INPUT_TEXT)->setEditText(QString::fromStdString(full.substr(1)));
     edit->end(false);
     QApplication::clipboard()->setText("z");
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(MessageBoxSeam::Record().size(), 1u);
     EXPECT_TRUE(edit->text().toStdString() == full.substr(1) + "z");
     QApplication::clipboard()->clear();
