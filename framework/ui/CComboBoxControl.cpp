@@ -34,13 +34,13 @@ std::string TooLongText(const char* what, qsizetype inserted, qsizetype total, i
 }
 
 /**
- * Refuses an insert that would make the edit field longer than its limit before the field takes it: past its
- * maximum length the field cuts the text, taking minutes for a long paste.
+ * Refuses an insert that would make the edit field longer than its maximum length before the field takes it: past
+ * it the field cuts the text, taking minutes for a long paste.
  */
 class TextLimitFilter : public QObject
 {
 public:
-    TextLimitFilter(QLineEdit* edit, int limit) : QObject(edit), m_edit(edit), m_limit(limit)
+    explicit TextLimitFilter(QLineEdit* edit) : QObject(edit), m_edit(edit)
     {
         edit->installEventFilter(this);
         // A box's field takes the focus through the box, which hands it the keys past the field's filters.
@@ -54,8 +54,6 @@ public:
             m_list->installEventFilter(this);
         }
     }
-
-    void SetLimit(int limit) { m_limit = limit; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -116,9 +114,9 @@ private:
     {
         const qsizetype kept = m_edit->text().size() -
                                (replacesSelection && m_edit->hasSelectedText() ? m_edit->selectedText().size() : 0);
-        if (kept + inserted <= m_limit)
+        if (kept + inserted <= m_edit->maxLength())
             return true;
-        ShowErrorMessage(m_edit->window(), TooLongText(what, inserted, kept + inserted, m_limit));
+        ShowErrorMessage(m_edit->window(), TooLongText(what, inserted, kept + inserted, m_edit->maxLength()));
         return false;
     }
 
@@ -142,7 +140,6 @@ private:
     QLineEdit* m_edit;
     QPointer<QWidget> m_list;
     QPointer<QComboBox> m_box;
-    int m_limit;
 };
 
 } // namespace
@@ -192,8 +189,8 @@ bool CComboBoxControl::SetText(const std::string& text)
     if (!m_combo)
         return false;
     const QString value = QString::fromStdString(text);
-    if (m_textLimit > 0 && value.size() > m_textLimit) {
-        ShowErrorMessage(m_combo->window(), TooLongText("text", value.size(), value.size(), m_textLimit));
+    if (const QLineEdit* edit = m_combo->lineEdit(); m_textLimitFilter && edit && value.size() > edit->maxLength()) {
+        ShowErrorMessage(m_combo->window(), TooLongText("text", value.size(), value.size(), edit->maxLength()));
         return false;
     }
     m_combo->setCurrentIndex(-1);
@@ -207,13 +204,9 @@ void CComboBoxControl::SetTextLimit(int limit)
     QLineEdit* edit = m_combo ? m_combo->lineEdit() : nullptr;
     if (!edit || limit <= 0)
         return;
-    m_textLimit = limit;
-    edit->setMaxLength(limit); // what comes another way (an input method) is still held to it
-    if (m_textLimitFilter) {
-        static_cast<TextLimitFilter*>(m_textLimitFilter.data())->SetLimit(limit);
-    } else {
-        m_textLimitFilter = new TextLimitFilter(edit, limit);
-    }
+    edit->setMaxLength(limit); // the filter's limit; what comes another way (an input method) is still held to it
+    if (!m_textLimitFilter)
+        m_textLimitFilter = new TextLimitFilter(edit);
 }
 
 std::string CComboBoxControl::GetItemText(int index) const

@@ -64,8 +64,7 @@ protected:
 
     QPointer<QComboBox> m_combo;
     bool m_ownsWindow;
-    int m_textLimit = 0; // 0: the field's own
-    QPointer<QObject> m_textLimitFilter;
+    QPointer<QObject> m_textLimitFilter; // set by SetTextLimit
 };
 
 class CComboBoxExControl : public CComboBoxControl

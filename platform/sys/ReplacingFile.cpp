@@ -497,7 +497,8 @@ bool ReplacingFile::CopyInPlace()
         return stop();
     // From the first byte over the older file until the copy is on the disk and the kept name gone, the program's
     // end waits for the copy, however long it takes: a cut there would leave the file half new, half old.
-    std::optional<UncutStep> uncut(std::in_place, "the copy over " + m_path);
+    const std::string uncutWhat = "the copy over " + m_path;
+    std::optional<UncutStep> uncut(std::in_place, uncutWhat);
     off_t at = 0;
     const int cloneError = CloneData(m_fd, target, data.st_size, st.st_size, fsBlock, at);
     if (cloneError != 0 && !CannotClone(cloneError))
@@ -510,7 +511,7 @@ bool ReplacingFile::CopyInPlace()
         // A full disk shows here, before the older file is touched.
         if (const std::string refused = ReserveSpace(target, m_folder, st, data.st_size, copyOnWrite); !refused.empty())
             return fail(refused, false);
-        uncut.emplace("the copy over " + m_path);
+        uncut.emplace(uncutWhat);
         if (canceled())
             return stop();
     } else if (g_copyPace) {

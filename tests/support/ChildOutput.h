@@ -2,6 +2,7 @@
 // What a forked child wrote into a pipe, read to its end once the child is done with it.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -14,8 +15,13 @@ inline std::string ReadUntilChildEnds(int fd, pid_t child, int* status)
 {
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
         text.append(buffer, static_cast<std::size_t>(n));
+    }
     close(fd);
     *status = 0;
     waitpid(child, status, 0);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A test body run by an ordinary user, for whom permissions apply as they do for the program's users (not root's).
+// A test body run in a child process, by an ordinary user where root's permission checks must not apply.
 #pragma once
 
 #include "tests/support/ChildOutput.h"
@@ -11,6 +11,36 @@
 
 namespace tessarin::test {
 
+inline constexpr uid_t kNobody = 65534;
+inline constexpr gid_t kNoGroup = 65534;
+
+/**
+ * Runs body in a forked child and returns what it wrote to the descriptor it gets; the child's wait status goes to
+ * *status, its exit code is body's. asNobody: the child first becomes uid/gid 65534 with no other groups (exit code
+ * 99 when it cannot).
+ */
+inline std::string RunInChild(bool asNobody, const std::function<int(int fd)>& body, int* status)
+{
+    *status = 0;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::string();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (asNobody && (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+                         setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(99);
+        _exit(body(fds[1]));
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        return std::string();
+    }
+    return ReadUntilChildEnds(fds[0], child, status);
+}
+
 /** How a body run as an ordinary user ended. */
 struct OrdinaryUserRun
 {
@@ -19,36 +49,20 @@ struct OrdinaryUserRun
     std::string text;            ///< what body wrote to its descriptor
 };
 
-/**
- * Runs body in a forked child and returns what it wrote to the descriptor it gets. A child of root first becomes
- * uid/gid 65534 (nobody) with no other groups; another user's child stays that user.
- */
+/** RunInChild as nobody for a test run by root; another user's child stays that user. */
 inline OrdinaryUserRun RunAsOrdinaryUser(const std::function<int(int fd)>& body)
 {
-    constexpr uid_t kNobody = 65534;
-    constexpr gid_t kNoGroup = 65534;
     constexpr char kStarted = '+';
     OrdinaryUserRun run;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return run;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
-                               setresuid(kNobody, kNobody, kNobody) != 0))
-            _exit(1);
-        if (write(fds[1], &kStarted, 1) != 1)
-            _exit(1);
-        _exit(body(fds[1]));
-    }
-    close(fds[1]);
-    if (child < 0) {
-        close(fds[0]);
-        return run;
-    }
     int status = 0;
-    run.text = ReadUntilChildEnds(fds[0], child, &status);
+    run.text = RunInChild(
+        geteuid() == 0,
+        [&](int fd) {
+            if (write(fd, &kStarted, 1) != 1)
+                return 1;
+            return body(fd);
+        },
+        &status);
     run.asOrdinaryUser = !run.text.empty() && run.text[0] == kStarted;
     if (run.asOrdinaryUser)
         run.text.erase(0, 1);

@@ -10,6 +10,7 @@
 #include "data/IDataProviderSink.h"
 #include "platform/sys/Event.h"
 #include "tests/support/LockHolder.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
@@ -52,7 +52,10 @@
 #include <unistd.h>
 #include <vector>
 
+using tessarin::test::kNobody;
+using tessarin::test::kNoGroup;
 using tessarin::test::ReadFileBytes;
+using tessarin::test::RunInChild;
 using tessarin::test::TempDir;
 
 #ifndef SYS_fchmodat2
@@ -61,8 +64,6 @@ using tessarin::test::TempDir;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 constexpr unsigned kKeep = static_cast<unsigned>(-1); ///< lchown: the owner or group as it is (root's, here)
 const std::string kNewData = "new data";
 
@@ -89,38 +90,6 @@ Outcome WriteOutput(const std::string& path)
     return out;
 }
 
-/**
- * Runs body in a child process and returns what it wrote to the pipe; the child's exit code is body's. dropToNobody:
- * the child first becomes uid/gid 65534 with no other groups, where root's permission checks do not apply.
- */
-std::string InChild(bool dropToNobody, const std::function<int(int fd)>& body, int* status)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        if (dropToNobody && (setgroups(0, nullptr) != 0 || setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
-                             setresuid(kNobody, kNobody, kNobody) != 0))
-            _exit(99);
-        _exit(body(pipeFds[1]));
-    }
-    close(pipeFds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    waitpid(pid, status, 0);
-    return text;
-}
-
 void Send(int fd, const std::string& text)
 {
     for (std::size_t done = 0; done < text.size();) {
@@ -134,7 +103,7 @@ void Send(int fd, const std::string& text)
 Outcome WriteOutputAsNobody(const std::string& path)
 {
     int status = 0;
-    const std::string text = InChild(
+    const std::string text = RunInChild(
         true,
         [&](int fd) {
             const Outcome out = WriteOutput(path);
@@ -387,7 +356,7 @@ TEST(RunOutput, AKilledRunLeavesNothingBehind)
     const std::string older = dir.Write("out.bin", "older output");
     const std::string fresh = dir.File("new.bin");
     int status = 0;
-    InChild(
+    RunInChild(
         false,
         [&](int) {
             CRunOutput replacing, created;
@@ -439,7 +408,7 @@ TEST(RunOutput, AFailedWriteNamesTheUsersOutputWithTheReason)
     const std::string path = dir.File("big.bin.b64");
     int status = 0;
     // A file size limit stands in for a full disk: the writes fail with EFBIG.
-    const std::string lines = InChild(
+    const std::string lines = RunInChild(
         false,
         [&](int fd) {
             const rlimit limit{4096, 4096};
@@ -1156,7 +1125,7 @@ TEST(RunOutput, TheCopyInPlaceLosesNothingAndAReplacedFileKeepsItsAccessListAndA
         Outcome out;
         std::uint64_t freeBefore = 0;
         int status = 0;
-        const std::string text = InChild(
+        const std::string text = RunInChild(
             c.asNobody,
             [&](int fd) {
                 if (c.trouble == Trouble::ModesRefused &&
