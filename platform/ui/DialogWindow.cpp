@@ -3,6 +3,7 @@
 
 #include "platform/ui/Dispatcher.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/LineEditAccessible.h"
 #include "platform/ui/ReportTableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UpDownControl.h"
@@ -117,6 +118,7 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* parent
       m_child((dialogTemplate.style & dialogstyle::Child) != 0)
 {
     Dispatcher::Install();
+    InstallLineEditAccessible();
     if (m_child) {
         setWindowFlags(Qt::Widget);
     } else {
